@@ -1,0 +1,29 @@
+#pragma once
+// ASCII-only case helpers for names, schemes and locale codes (never locale-dependent, so a
+// Turkish locale cannot change how "I" compares).
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+constexpr char ToLowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline std::string ToLowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = ToLowerAscii(c);
+    return out;
+}
+
+constexpr bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace engine
