@@ -22,10 +22,10 @@ void BM_FrameWithTrivialUpdates(benchmark::State& state) {
     for (auto _ : state)
         world.Tick(0.016f);
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_component"] =
+    // Seconds per component update (shown with an SI prefix: "3.9n" is 3.9 ns).
+    state.counters["per_component"] =
         benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_component"] = state.counters["ns_per_component"].value * 1e9;
 }
 BENCHMARK(BM_FrameWithTrivialUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
