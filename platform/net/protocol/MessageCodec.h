@@ -1,0 +1,29 @@
+#pragma once
+// Encoding and decoding of the messages of Messages.h. The layouts live there; this is the one
+// generic reader and writer that walks them, so that server and client cannot disagree.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/net/protocol/Codec.h"
+#include "platform/net/protocol/Messages.h"
+
+namespace net::msg {
+
+MessageKind KindOf(const Message& message);
+// "hello", "welcome", ...; "?" for a kind this build does not know.
+const char* MessageKindName(MessageKind kind);
+
+// Writes the kind byte and the fields into `out` (replacing its contents). Fails like EncodeValue
+// on a field over its cap or `limits`, and with MessageTooLarge over limits.maxMessageBytes; `out`
+// is unchanged on failure.
+CodecError EncodeMessage(const Message& message, std::vector<std::uint8_t>& out,
+                         const DecodeLimits& limits = {});
+
+// Reads one whole message. Refuses input over limits.maxMessageBytes, an unknown kind
+// (UnknownMessage), any field that fails to decode, and bytes after the last field. `out` is
+// unchanged on failure.
+CodecError DecodeMessage(std::span<const std::uint8_t> bytes, Message& out, const DecodeLimits& limits = {});
+
+}  // namespace net::msg
