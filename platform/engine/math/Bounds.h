@@ -34,7 +34,9 @@ struct Bounds {
         return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
     }
     // Grows the box to include point / the other box.
-    void Encapsulate(const Vector3& point) { SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point)); }
+    void Encapsulate(const Vector3& point) {
+        SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point));
+    }
     void Encapsulate(const Bounds& o) {
         SetMinMax(Vector3::Min(min(), o.min()), Vector3::Max(max(), o.max()));
     }
@@ -46,14 +48,20 @@ struct Bounds {
         return Vector3::Max(min(), Vector3::Min(max(), point));
     }
     // Squared distance in square metres from point to the box; 0 inside.
-    constexpr float SqrDistance(const Vector3& point) const { return (ClosestPoint(point) - point).SqrMagnitude(); }
+    constexpr float SqrDistance(const Vector3& point) const {
+        return (ClosestPoint(point) - point).SqrMagnitude();
+    }
 
     // Where the ray first meets the box, in metres along it: 0 when the origin is inside. False
     // (distance 0) when it misses or the box lies behind the origin.
     bool IntersectRay(const Ray& ray, float& distance) const;
 };
 
-constexpr bool operator==(const Bounds& a, const Bounds& b) { return a.center == b.center && a.extents == b.extents; }
-constexpr bool operator!=(const Bounds& a, const Bounds& b) { return !(a == b); }
+constexpr bool operator==(const Bounds& a, const Bounds& b) {
+    return a.center == b.center && a.extents == b.extents;
+}
+constexpr bool operator!=(const Bounds& a, const Bounds& b) {
+    return !(a == b);
+}
 
 }  // namespace engine

@@ -25,7 +25,9 @@ bool ParseHex(std::string_view digits, Color& out) {
         c = Color32(static_cast<std::uint8_t>(values[0] * 17), static_cast<std::uint8_t>(values[1] * 17),
                     static_cast<std::uint8_t>(values[2] * 17));
     } else {
-        const auto pair = [&values](int i) { return static_cast<std::uint8_t>(values[i] * 16 + values[i + 1]); };
+        const auto pair = [&values](int i) {
+            return static_cast<std::uint8_t>(values[i] * 16 + values[i + 1]);
+        };
         c = Color32(pair(0), pair(2), pair(4), digits.size() == 8 ? pair(6) : std::uint8_t{255});
     }
     out = c.ToColor();
@@ -90,8 +92,12 @@ std::string Color::ToHex() const {
     return hex;
 }
 
-Color32 Color::ToColor32() const { return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)}; }
+Color32 Color::ToColor32() const {
+    return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)};
+}
 
-Color Color::FromColor32(const Color32& c) { return c.ToColor(); }
+Color Color::FromColor32(const Color32& c) {
+    return c.ToColor();
+}
 
 }  // namespace engine

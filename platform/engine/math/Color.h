@@ -76,22 +76,38 @@ struct Color32 {
     static Color32 FromColor(const Color& c) { return c.ToColor32(); }
 };
 
-constexpr Color operator+(const Color& x, const Color& y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
-constexpr Color operator-(const Color& x, const Color& y) { return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a}; }
+constexpr Color operator+(const Color& x, const Color& y) {
+    return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+}
+constexpr Color operator-(const Color& x, const Color& y) {
+    return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a};
+}
 // Channel-wise product (tinting).
-constexpr Color operator*(const Color& x, const Color& y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
+constexpr Color operator*(const Color& x, const Color& y) {
+    return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+}
 // Every channel, alpha included, scaled.
-constexpr Color operator*(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a * s}; }
-constexpr Color operator*(float s, const Color& c) { return c * s; }
-constexpr Color operator/(const Color& c, float s) { return {c.r / s, c.g / s, c.b / s, c.a / s}; }
+constexpr Color operator*(const Color& c, float s) {
+    return {c.r * s, c.g * s, c.b * s, c.a * s};
+}
+constexpr Color operator*(float s, const Color& c) {
+    return c * s;
+}
+constexpr Color operator/(const Color& c, float s) {
+    return {c.r / s, c.g / s, c.b / s, c.a / s};
+}
 constexpr bool operator==(const Color& x, const Color& y) {
     return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
 }
-constexpr bool operator!=(const Color& x, const Color& y) { return !(x == y); }
+constexpr bool operator!=(const Color& x, const Color& y) {
+    return !(x == y);
+}
 
 constexpr bool operator==(const Color32& x, const Color32& y) {
     return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
 }
-constexpr bool operator!=(const Color32& x, const Color32& y) { return !(x == y); }
+constexpr bool operator!=(const Color32& x, const Color32& y) {
+    return !(x == y);
+}
 
 }  // namespace engine

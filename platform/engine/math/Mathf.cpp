@@ -39,7 +39,9 @@ float NormalizeAngle(float degrees) {
     return a;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -96,9 +98,15 @@ float ClampAngle(float angle, float min, float max) {
     return Clamp(angle, min, max);
 }
 
-int RoundToInt(float v) { return SaturateToInt(std::round(v)); }
-int FloorToInt(float v) { return SaturateToInt(std::floor(v)); }
-int CeilToInt(float v) { return SaturateToInt(std::ceil(v)); }
+int RoundToInt(float v) {
+    return SaturateToInt(std::round(v));
+}
+int FloorToInt(float v) {
+    return SaturateToInt(std::floor(v));
+}
+int CeilToInt(float v) {
+    return SaturateToInt(std::ceil(v));
+}
 
 int NextPowerOfTwo(int v) {
     if (v <= 1) return 1;

@@ -17,24 +17,48 @@ inline constexpr float Epsilon = 1e-6f;
 inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 inline constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
-inline bool IsFinite(float v) { return std::isfinite(v); }
+inline bool IsFinite(float v) {
+    return std::isfinite(v);
+}
 
-constexpr float Clamp(float v, float min, float max) { return v < min ? min : (v > max ? max : v); }
-constexpr int Clamp(int v, int min, int max) { return v < min ? min : (v > max ? max : v); }
-constexpr float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
+constexpr float Clamp(float v, float min, float max) {
+    return v < min ? min : (v > max ? max : v);
+}
+constexpr int Clamp(int v, int min, int max) {
+    return v < min ? min : (v > max ? max : v);
+}
+constexpr float Clamp01(float v) {
+    return Clamp(v, 0.f, 1.f);
+}
 
-constexpr float Min(float a, float b) { return a < b ? a : b; }
-constexpr float Max(float a, float b) { return a > b ? a : b; }
-constexpr int Min(int a, int b) { return a < b ? a : b; }
-constexpr int Max(int a, int b) { return a > b ? a : b; }
-inline float Abs(float v) { return std::fabs(v); }
+constexpr float Min(float a, float b) {
+    return a < b ? a : b;
+}
+constexpr float Max(float a, float b) {
+    return a > b ? a : b;
+}
+constexpr int Min(int a, int b) {
+    return a < b ? a : b;
+}
+constexpr int Max(int a, int b) {
+    return a > b ? a : b;
+}
+inline float Abs(float v) {
+    return std::fabs(v);
+}
 
 // 1 for v >= 0 (zero included), -1 otherwise.
-constexpr float Sign(float v) { return v >= 0.f ? 1.f : -1.f; }
+constexpr float Sign(float v) {
+    return v >= 0.f ? 1.f : -1.f;
+}
 
 // Interpolation with t clamped to [0, 1].
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+constexpr float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 // Where value lies between a and b, clamped to [0, 1]; 0 when a == b.
 constexpr float InverseLerp(float a, float b, float value) {
     return a == b ? 0.f : Clamp01((value - a) / (b - a));
@@ -71,8 +95,8 @@ float MoveTowardsAngle(float current, float target, float maxDelta);
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed = Infinity,
                  float deltaTime = 0.02f);
 // SmoothDamp for angles in degrees, taking the shortest way round.
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed = Infinity,
-                      float deltaTime = 0.02f);
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
+                      float maxSpeed = Infinity, float deltaTime = 0.02f);
 
 // True when a and b are equal up to a relative tolerance (1e-6 of the larger magnitude), with an
 // absolute floor of Epsilon so that values near zero compare sensibly.
@@ -89,6 +113,8 @@ int CeilToInt(float v);
 
 // Smallest power of two >= v; 1 for v <= 1; 0 when the answer does not fit in an int (v > 2^30).
 int NextPowerOfTwo(int v);
-constexpr bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+constexpr bool IsPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
 }  // namespace engine::Mathf

@@ -28,12 +28,14 @@ Vector4 Matrix4x4::GetRow(int i) const {
 
 void Matrix4x4::SetColumn(int i, const Vector4& v) {
     assert(i >= 0 && i < 4);
-    for (int row = 0; row < 4; ++row) m[i * 4 + row] = v[row];
+    for (int row = 0; row < 4; ++row)
+        m[i * 4 + row] = v[row];
 }
 
 void Matrix4x4::SetRow(int i, const Vector4& v) {
     assert(i >= 0 && i < 4);
-    for (int col = 0; col < 4; ++col) m[col * 4 + i] = v[col];
+    for (int col = 0; col < 4; ++col)
+        m[col * 4 + i] = v[col];
 }
 
 Matrix4x4 Matrix4x4::TRS(const Vector3& t, const Quaternion& r, const Vector3& s) {
@@ -48,9 +50,15 @@ Matrix4x4 Matrix4x4::TRS(const Vector3& t, const Quaternion& r, const Vector3& s
     return out;
 }
 
-Matrix4x4 Matrix4x4::Translate(const Vector3& t) { return TRS(t, Quaternion::Identity(), Vector3::One()); }
-Matrix4x4 Matrix4x4::Rotate(const Quaternion& r) { return TRS(Vector3::Zero(), r, Vector3::One()); }
-Matrix4x4 Matrix4x4::Scale(const Vector3& s) { return TRS(Vector3::Zero(), Quaternion::Identity(), s); }
+Matrix4x4 Matrix4x4::Translate(const Vector3& t) {
+    return TRS(t, Quaternion::Identity(), Vector3::One());
+}
+Matrix4x4 Matrix4x4::Rotate(const Quaternion& r) {
+    return TRS(Vector3::Zero(), r, Vector3::One());
+}
+Matrix4x4 Matrix4x4::Scale(const Vector3& s) {
+    return TRS(Vector3::Zero(), Quaternion::Identity(), s);
+}
 
 Matrix4x4 Matrix4x4::Inverse() const {
     // Cofactors from the 2x2 minors of the top two and bottom two rows, in double so that TRS
@@ -71,14 +79,18 @@ Matrix4x4 Matrix4x4::Inverse() const {
     const double det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
 
     // |det| can never exceed the product of the column lengths (Hadamard); far below it the
-    // columns are dependent to within float precision and the inverse would be noise.
+    // columns are dependent to within float precision and the inverse would be noise. For an
+    // affine matrix only the 3x3 block decides, so a large translation does not count against it.
+    const bool affine = m[3] == 0.f && m[7] == 0.f && m[11] == 0.f && m[15] == 1.f;
+    const int size = affine ? 3 : 4;
     double bound = 1.0;
-    for (int col = 0; col < 4; ++col) {
+    for (int col = 0; col < size; ++col) {
         double sqr = 0.0;
-        for (int row = 0; row < 4; ++row) sqr += a(row, col) * a(row, col);
+        for (int row = 0; row < size; ++row)
+            sqr += a(row, col) * a(row, col);
         bound *= std::sqrt(sqr);
     }
-    if (!(std::fabs(det) > 1e-9 * bound) || !std::isfinite(det)) return Zero();
+    if (!(std::fabs(det) > 1e-7 * bound) || !std::isfinite(det)) return Zero();
 
     const double k = 1.0 / det;
     const double inv[4][4] = {
@@ -93,7 +105,8 @@ Matrix4x4 Matrix4x4::Inverse() const {
     };
     Matrix4x4 out;
     for (int row = 0; row < 4; ++row) {
-        for (int col = 0; col < 4; ++col) out(row, col) = static_cast<float>(inv[row][col]);
+        for (int col = 0; col < 4; ++col)
+            out(row, col) = static_cast<float>(inv[row][col]);
     }
     return out;
 }
@@ -101,7 +114,8 @@ Matrix4x4 Matrix4x4::Inverse() const {
 Matrix4x4 Matrix4x4::Transpose() const {
     Matrix4x4 out;
     for (int row = 0; row < 4; ++row) {
-        for (int col = 0; col < 4; ++col) out(row, col) = (*this)(col, row);
+        for (int col = 0; col < 4; ++col)
+            out(row, col) = (*this)(col, row);
     }
     return out;
 }
@@ -123,7 +137,9 @@ float Matrix4x4::Determinant() const {
     return static_cast<float>(s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
 }
 
-bool Matrix4x4::IsIdentity() const { return *this == Identity(); }
+bool Matrix4x4::IsIdentity() const {
+    return *this == Identity();
+}
 
 bool Matrix4x4::IsZero() const {
     for (float v : m) {
@@ -149,8 +165,8 @@ Vector3 Matrix4x4::MultiplyVector(const Vector3& v) const {
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane) {
-    if (!AllFinite({fovYDegrees, aspect, nearPlane, farPlane}) || fovYDegrees <= 0.f || fovYDegrees >= 180.f ||
-        aspect <= 0.f || nearPlane <= 0.f || farPlane <= nearPlane) {
+    if (!AllFinite({fovYDegrees, aspect, nearPlane, farPlane}) || fovYDegrees <= 0.f ||
+        fovYDegrees >= 180.f || aspect <= 0.f || nearPlane <= 0.f || farPlane <= nearPlane) {
         return Zero();
     }
     const float f = 1.f / std::tan(fovYDegrees * Mathf::Deg2Rad * 0.5f);
@@ -164,7 +180,8 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDegrees, float aspect, float nearPlan
     return out;
 }
 
-Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float nearPlane, float farPlane) {
+Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float nearPlane,
+                           float farPlane) {
     if (!AllFinite({left, right, bottom, top, nearPlane, farPlane}) || left == right || bottom == top ||
         nearPlane == farPlane) {
         return Zero();
@@ -193,7 +210,8 @@ Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
     for (int col = 0; col < 4; ++col) {
         for (int row = 0; row < 4; ++row) {
             float sum = 0.f;
-            for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + row] * b.m[col * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[k * 4 + row] * b.m[col * 4 + k];
             out.m[col * 4 + row] = sum;
         }
     }

@@ -21,7 +21,8 @@ struct Matrix4x4 {
     static constexpr Matrix4x4 Identity() { return {}; }
     static constexpr Matrix4x4 Zero() {
         Matrix4x4 r;
-        for (float& v : r.m) v = 0.f;
+        for (float& v : r.m)
+            v = 0.f;
         return r;
     }
 
@@ -49,8 +50,10 @@ struct Matrix4x4 {
     static Matrix4x4 Rotate(const Quaternion& r);
     static Matrix4x4 Scale(const Vector3& s);
 
-    // General inverse. A singular matrix (determinant zero, or negligible against the size of the
-    // entries) gives the zero matrix, which callers can test with IsZero().
+    // General inverse. A singular matrix gives the zero matrix (test with IsZero()): singular
+    // meaning a determinant below 1e-7 of the product of the column lengths (of the 3x3 block for
+    // an affine matrix), i.e. columns dependent to within float precision. Scale and translation
+    // alone never make a matrix count as singular.
     Matrix4x4 Inverse() const;
     static Matrix4x4 Inverse(const Matrix4x4& a) { return a.Inverse(); }
     Matrix4x4 Transpose() const;
@@ -85,6 +88,8 @@ Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b);
 Vector4 operator*(const Matrix4x4& a, const Vector4& v);
 // Exact element-wise comparison.
 bool operator==(const Matrix4x4& a, const Matrix4x4& b);
-inline bool operator!=(const Matrix4x4& a, const Matrix4x4& b) { return !(a == b); }
+inline bool operator!=(const Matrix4x4& a, const Matrix4x4& b) {
+    return !(a == b);
+}
 
 }  // namespace engine

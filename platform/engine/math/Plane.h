@@ -24,7 +24,9 @@ struct Plane {
     // True on the positive side (strictly).
     bool GetSide(const Vector3& point) const { return GetDistanceToPoint(point) > 0.f; }
     bool SameSide(const Vector3& a, const Vector3& b) const { return GetSide(a) == GetSide(b); }
-    Vector3 ClosestPointOnPlane(const Vector3& point) const { return point - normal * GetDistanceToPoint(point); }
+    Vector3 ClosestPointOnPlane(const Vector3& point) const {
+        return point - normal * GetDistanceToPoint(point);
+    }
     // The same plane facing the other way.
     Plane Flipped() const;
 

@@ -38,7 +38,9 @@ float WrapDegrees360(double degrees) {
     return (f >= 360.f || f == 0.f) ? 0.f : f;
 }
 
-Quaternion Conjugate(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quaternion Conjugate(const Quaternion& q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
 
 }  // namespace
 
@@ -84,7 +86,8 @@ Vector3 Quaternion::EulerAngles() const {
         yaw = std::atan2(-r20, r00);
     }
     constexpr double kToDegrees = 180.0 / 3.14159265358979323846;
-    return {WrapDegrees360(pitch * kToDegrees), WrapDegrees360(yaw * kToDegrees), WrapDegrees360(roll * kToDegrees)};
+    return {WrapDegrees360(pitch * kToDegrees), WrapDegrees360(yaw * kToDegrees),
+            WrapDegrees360(roll * kToDegrees)};
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, const Vector3& axis) {
@@ -104,8 +107,10 @@ void Quaternion::ToAngleAxis(float& degrees, Vector3& axis) const {
         axis = Vector3::Right();
         return;
     }
-    degrees = static_cast<float>(2.0 * std::atan2(length, static_cast<double>(q.w)) * (180.0 / 3.14159265358979323846));
-    axis = Vector3{static_cast<float>(vx / length), static_cast<float>(vy / length), static_cast<float>(vz / length)};
+    degrees = static_cast<float>(2.0 * std::atan2(length, static_cast<double>(q.w)) *
+                                 (180.0 / 3.14159265358979323846));
+    axis = Vector3{static_cast<float>(vx / length), static_cast<float>(vy / length),
+                   static_cast<float>(vz / length)};
 }
 
 Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
@@ -118,20 +123,25 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
 }
 
 Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
-    const Vector3 a = from.Normalized();
-    const Vector3 b = to.Normalized();
-    if (a == Vector3::Zero() || b == Vector3::Zero()) return Identity();
-    // Double precision keeps the half-way construction accurate close to opposite directions.
-    const double d = static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
-    if (d < -1.0 + 1e-6) {
-        const Vector3 axis = Vector3::AnyPerpendicular(a);
+    // The half-way construction (from x to, |from||to| + from . to), in double on the unnormalised
+    // inputs: normalising first would leave errors of a float ulp in the w term, enough to turn a
+    // nearly opposite pair into a nearly identity rotation.
+    const double ax = from.x, ay = from.y, az = from.z;
+    const double bx = to.x, by = to.y, bz = to.z;
+    const double lengths = std::sqrt((ax * ax + ay * ay + az * az) * (bx * bx + by * by + bz * bz));
+    if (from.Magnitude() < 1e-5f || to.Magnitude() < 1e-5f) return Identity();
+    const double cx = ay * bz - az * by;
+    const double cy = az * bx - ax * bz;
+    const double cz = ax * by - ay * bx;
+    const double cw = lengths + (ax * bx + ay * by + az * bz);
+    const double sqr = cx * cx + cy * cy + cz * cz + cw * cw;
+    // sqr / lengths^2 is 2 (1 + cos angle): below this the pair is opposite to double precision and
+    // the axis is for us to choose.
+    if (sqr < 1e-18 * lengths * lengths) {
+        const Vector3 axis = Vector3::AnyPerpendicular(from);
         return {axis.x, axis.y, axis.z, 0.f};
     }
-    const double cx = static_cast<double>(a.y) * b.z - static_cast<double>(a.z) * b.y;
-    const double cy = static_cast<double>(a.z) * b.x - static_cast<double>(a.x) * b.z;
-    const double cz = static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
-    const double cw = 1.0 + d;
-    const double n = std::sqrt(cx * cx + cy * cy + cz * cz + cw * cw);
+    const double n = std::sqrt(sqr);
     return {static_cast<float>(cx / n), static_cast<float>(cy / n), static_cast<float>(cz / n),
             static_cast<float>(cw / n)};
 }
@@ -165,7 +175,8 @@ Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, 
     const float sinTheta = std::sin(theta);
     const float wa = std::sin((1.f - t) * theta) / sinTheta;
     const float wb = std::sin(t * theta) / sinTheta;
-    return Quaternion{a.x * wa + end.x * wb, a.y * wa + end.y * wb, a.z * wa + end.z * wb, a.w * wa + end.w * wb}
+    return Quaternion{a.x * wa + end.x * wb, a.y * wa + end.y * wb, a.z * wa + end.z * wb,
+                      a.w * wa + end.w * wb}
         .Normalized();
 }
 
@@ -202,6 +213,8 @@ Quaternion Quaternion::Normalized() const {
     return {x / n, y / n, z / n, w / n};
 }
 
-bool operator==(const Quaternion& a, const Quaternion& b) { return std::fabs(Quaternion::Dot(a, b)) > 1.f - 1e-6f; }
+bool operator==(const Quaternion& a, const Quaternion& b) {
+    return std::fabs(Quaternion::Dot(a, b)) > 1.f - 1e-6f;
+}
 
 }  // namespace engine

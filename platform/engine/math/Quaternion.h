@@ -1,11 +1,11 @@
 #pragma once
 // Unit quaternion (x, y, z, w) for rotations.
 //
-// Conventions: left-handed axes (X right, Y up, Z forward); a positive angle about an axis turns
-// clockwise when looking along the axis, so AngleAxis(90, Up) * Forward == Right and
-// AngleAxis(90, Right) * Up == Forward. Euler angles (degrees) apply Z first, then X, then Y:
-// Euler(x, y, z) == AngleAxis(y, Up) * AngleAxis(x, Right) * AngleAxis(z, Forward). With that, x is
-// pitch (positive looks down), y is yaw (positive turns right) and z is roll.
+// Conventions: left-handed axes (X right, Y up, Z forward); positive angles follow the left-hand
+// rule (clockwise seen from the tip of the axis), so AngleAxis(90, Up) * Forward == Right,
+// AngleAxis(90, Right) * Up == Forward and AngleAxis(90, Forward) * Right == Up. Euler angles (degrees) apply
+// Z first, then X, then Y: Euler(x, y, z) == AngleAxis(y, Up) * AngleAxis(x, Right) * AngleAxis(z, Forward).
+// With that, x is pitch (positive looks down), y is yaw (positive turns right) and z is roll.
 
 #include <cmath>
 
@@ -71,7 +71,9 @@ struct Quaternion {
     Quaternion Normalized() const;
     void Normalize() { *this = Normalized(); }
     static Quaternion Normalize(const Quaternion& q) { return q.Normalized(); }
-    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
+    bool IsFinite() const {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
+    }
     static bool IsFinite(const Quaternion& q) { return q.IsFinite(); }
 };
 
@@ -92,6 +94,8 @@ constexpr Vector3 operator*(const Quaternion& q, const Vector3& v) {
 // Same rotation: q and -q both count, since they turn every vector the same way. Meant for unit
 // quaternions; the tolerance (|dot| > 1 - 1e-6) is an angle of about 0.16 degrees.
 bool operator==(const Quaternion& a, const Quaternion& b);
-inline bool operator!=(const Quaternion& a, const Quaternion& b) { return !(a == b); }
+inline bool operator!=(const Quaternion& a, const Quaternion& b) {
+    return !(a == b);
+}
 
 }  // namespace engine

@@ -6,7 +6,9 @@ namespace engine {
 
 namespace {
 
-std::uint32_t RotateLeft(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t RotateLeft(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 std::uint64_t SplitMix64(std::uint64_t& state) {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);

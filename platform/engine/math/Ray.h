@@ -11,7 +11,8 @@ struct Ray {
 
     constexpr Ray() = default;
     // direction is normalised; a zero direction stays zero (the ray then hits nothing).
-    Ray(const Vector3& origin_, const Vector3& direction_) : origin(origin_), direction(direction_.Normalized()) {}
+    Ray(const Vector3& origin_, const Vector3& direction_)
+        : origin(origin_), direction(direction_.Normalized()) {}
 
     // The point distance metres along the ray.
     constexpr Vector3 GetPoint(float distance) const { return origin + direction * distance; }

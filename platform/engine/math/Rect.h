@@ -14,8 +14,10 @@ struct Rect {
     float height = 0.f;
 
     constexpr Rect() = default;
-    constexpr Rect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
-    constexpr Rect(const Vector2& position, const Vector2& size) : Rect(position.x, position.y, size.x, size.y) {}
+    constexpr Rect(float x_, float y_, float width_, float height_)
+        : x(x_), y(y_), width(width_), height(height_) {}
+    constexpr Rect(const Vector2& position, const Vector2& size)
+        : Rect(position.x, position.y, size.x, size.y) {}
 
     static constexpr Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) {
         return {xmin, ymin, xmax - xmin, ymax - ymin};
@@ -69,6 +71,8 @@ struct Rect {
 constexpr bool operator==(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
-constexpr bool operator!=(const Rect& a, const Rect& b) { return !(a == b); }
+constexpr bool operator!=(const Rect& a, const Rect& b) {
+    return !(a == b);
+}
 
 }  // namespace engine

@@ -24,16 +24,19 @@ Vector2 Vector2::ClampMagnitude(const Vector2& v, float maxLength) {
     return v * (maxLength / std::sqrt(sqr));
 }
 
-float Vector2::Angle(const Vector2& from, const Vector2& to) { return std::fabs(SignedAngle(from, to)); }
+float Vector2::Angle(const Vector2& from, const Vector2& to) {
+    return std::fabs(SignedAngle(from, to));
+}
 
 float Vector2::SignedAngle(const Vector2& from, const Vector2& to) {
-    if (from.SqrMagnitude() < kMinLength * kMinLength || to.SqrMagnitude() < kMinLength * kMinLength) return 0.f;
+    if (from.SqrMagnitude() < kMinLength * kMinLength || to.SqrMagnitude() < kMinLength * kMinLength)
+        return 0.f;
     const float cross = from.x * to.y - from.y * to.x;
     return std::atan2(cross, Dot(from, to)) * Mathf::Rad2Deg;
 }
 
-Vector2 Vector2::SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime,
-                            float maxSpeed, float deltaTime) {
+Vector2 Vector2::SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity,
+                            float smoothTime, float maxSpeed, float deltaTime) {
     return detail::SmoothDampVector(current, target, velocity, smoothTime, maxSpeed, deltaTime);
 }
 

@@ -65,7 +65,9 @@ struct Vector2 {
     }
 
     static constexpr float Dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }
-    static float Distance(const Vector2& a, const Vector2& b) { return Vector2{a.x - b.x, a.y - b.y}.Magnitude(); }
+    static float Distance(const Vector2& a, const Vector2& b) {
+        return Vector2{a.x - b.x, a.y - b.y}.Magnitude();
+    }
     static constexpr Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
         return LerpUnclamped(a, b, Mathf::Clamp01(t));
     }
@@ -97,17 +99,33 @@ struct Vector2 {
     // Angle in degrees, positive counter-clockwise, in [-180, 180].
     static float SignedAngle(const Vector2& from, const Vector2& to);
     // Vector form of Mathf::SmoothDamp: velocity in units per second is carried by the caller.
-    static Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime,
-                              float maxSpeed = Mathf::Infinity, float deltaTime = 0.02f);
+    static Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity,
+                              float smoothTime, float maxSpeed = Mathf::Infinity, float deltaTime = 0.02f);
 };
 
-constexpr Vector2 operator+(const Vector2& a, const Vector2& b) { return {a.x + b.x, a.y + b.y}; }
-constexpr Vector2 operator-(const Vector2& a, const Vector2& b) { return {a.x - b.x, a.y - b.y}; }
-constexpr Vector2 operator-(const Vector2& v) { return {-v.x, -v.y}; }
-constexpr Vector2 operator*(const Vector2& v, float s) { return {v.x * s, v.y * s}; }
-constexpr Vector2 operator*(float s, const Vector2& v) { return {v.x * s, v.y * s}; }
-constexpr Vector2 operator/(const Vector2& v, float s) { return {v.x / s, v.y / s}; }
-constexpr bool operator==(const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; }
-constexpr bool operator!=(const Vector2& a, const Vector2& b) { return !(a == b); }
+constexpr Vector2 operator+(const Vector2& a, const Vector2& b) {
+    return {a.x + b.x, a.y + b.y};
+}
+constexpr Vector2 operator-(const Vector2& a, const Vector2& b) {
+    return {a.x - b.x, a.y - b.y};
+}
+constexpr Vector2 operator-(const Vector2& v) {
+    return {-v.x, -v.y};
+}
+constexpr Vector2 operator*(const Vector2& v, float s) {
+    return {v.x * s, v.y * s};
+}
+constexpr Vector2 operator*(float s, const Vector2& v) {
+    return {v.x * s, v.y * s};
+}
+constexpr Vector2 operator/(const Vector2& v, float s) {
+    return {v.x / s, v.y / s};
+}
+constexpr bool operator==(const Vector2& a, const Vector2& b) {
+    return a.x == b.x && a.y == b.y;
+}
+constexpr bool operator!=(const Vector2& a, const Vector2& b) {
+    return !(a == b);
+}
 
 }  // namespace engine

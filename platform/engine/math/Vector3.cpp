@@ -45,7 +45,8 @@ Vector3 Vector3::ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) {
 }
 
 float Vector3::Angle(const Vector3& from, const Vector3& to) {
-    if (from.SqrMagnitude() < kMinLength * kMinLength || to.SqrMagnitude() < kMinLength * kMinLength) return 0.f;
+    if (from.SqrMagnitude() < kMinLength * kMinLength || to.SqrMagnitude() < kMinLength * kMinLength)
+        return 0.f;
     // atan2 of |cross| and dot stays accurate near 0 and 180 where acos of the dot does not.
     return std::atan2(Cross(from, to).Magnitude(), Dot(from, to)) * Mathf::Rad2Deg;
 }
@@ -54,8 +55,8 @@ float Vector3::SignedAngle(const Vector3& from, const Vector3& to, const Vector3
     return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
 }
 
-Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                            float maxSpeed, float deltaTime) {
+Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
+                            float smoothTime, float maxSpeed, float deltaTime) {
     return detail::SmoothDampVector(current, target, velocity, smoothTime, maxSpeed, deltaTime);
 }
 
@@ -93,7 +94,9 @@ Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, fl
     return RotateAbout(from, axis, step).Normalized() * length;
 }
 
-Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t) {
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
     const float lengthA = a.Magnitude();

@@ -1,8 +1,8 @@
 #pragma once
 // Three-component vector: positions (metres), directions, scales, Euler angles (degrees).
 // Left-handed axes: X right, Y up, Z forward. Cross uses the usual formula, so
-// Cross(Right, Up) == Forward, and a positive angle about an axis turns clockwise when looking along
-// the axis.
+// Cross(Right, Up) == Forward. Positive angles about an axis follow the left-hand rule: seen from
+// above, a positive turn about Up is clockwise (Forward turns towards Right).
 
 #include <cassert>
 #include <cmath>
@@ -80,7 +80,9 @@ struct Vector3 {
         return *this;
     }
 
-    static constexpr float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr float Dot(const Vector3& a, const Vector3& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z;
+    }
     static constexpr Vector3 Cross(const Vector3& a, const Vector3& b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
@@ -94,7 +96,9 @@ struct Vector3 {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
     // Component-wise product.
-    static constexpr Vector3 Scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static constexpr Vector3 Scale(const Vector3& a, const Vector3& b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
     static constexpr Vector3 Min(const Vector3& a, const Vector3& b) {
         return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};
     }
@@ -117,13 +121,13 @@ struct Vector3 {
     static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal);
     // Unsigned angle in degrees [0, 180]; 0 when either vector is zero.
     static float Angle(const Vector3& from, const Vector3& to);
-    // Angle in degrees [-180, 180], positive when turning from -> to is clockwise looking along axis
-    // (so SignedAngle(Forward, Right, Up) == 90).
+    // Angle in degrees [-180, 180], positive when from -> to is a positive turn about axis (left-hand
+    // rule), so SignedAngle(Forward, Right, Up) == 90.
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
     // Vector form of Mathf::SmoothDamp: velocity in units per second is carried by the caller;
     // maxSpeed caps the length of the step; never passes the target.
-    static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                              float maxSpeed = Mathf::Infinity, float deltaTime = 0.02f);
+    static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
+                              float smoothTime, float maxSpeed = Mathf::Infinity, float deltaTime = 0.02f);
     // Turns current's direction towards target's by at most maxRadiansDelta and changes its length
     // by at most maxMagnitudeDelta. A negative angle turns away, no further than the opposite
     // direction. With a zero vector on either side the direction is undefined and it moves like
@@ -139,13 +143,29 @@ struct Vector3 {
     static Vector3 AnyPerpendicular(const Vector3& v);
 };
 
-constexpr Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-constexpr Vector3 operator-(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-constexpr Vector3 operator-(const Vector3& v) { return {-v.x, -v.y, -v.z}; }
-constexpr Vector3 operator*(const Vector3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
-constexpr Vector3 operator*(float s, const Vector3& v) { return {v.x * s, v.y * s, v.z * s}; }
-constexpr Vector3 operator/(const Vector3& v, float s) { return {v.x / s, v.y / s, v.z / s}; }
-constexpr bool operator==(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-constexpr bool operator!=(const Vector3& a, const Vector3& b) { return !(a == b); }
+constexpr Vector3 operator+(const Vector3& a, const Vector3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+constexpr Vector3 operator-(const Vector3& a, const Vector3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+constexpr Vector3 operator-(const Vector3& v) {
+    return {-v.x, -v.y, -v.z};
+}
+constexpr Vector3 operator*(const Vector3& v, float s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+constexpr Vector3 operator*(float s, const Vector3& v) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+constexpr Vector3 operator/(const Vector3& v, float s) {
+    return {v.x / s, v.y / s, v.z / s};
+}
+constexpr bool operator==(const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+constexpr bool operator!=(const Vector3& a, const Vector3& b) {
+    return !(a == b);
+}
 
 }  // namespace engine

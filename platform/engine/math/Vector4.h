@@ -44,7 +44,9 @@ struct Vector4 {
         return m > 1e-5f ? Vector4{x / m, y / m, z / m, w / m} : Zero();
     }
     void Normalize() { *this = Normalized(); }
-    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
+    bool IsFinite() const {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
+    }
 
     constexpr Vector4& operator+=(const Vector4& o) {
         x += o.x;
@@ -98,11 +100,13 @@ struct Vector4 {
     }
     // Moves current towards target by at most maxDistanceDelta; never passes target.
     static Vector4 MoveTowards(const Vector4& current, const Vector4& target, float maxDistanceDelta) {
-        const Vector4 delta{target.x - current.x, target.y - current.y, target.z - current.z, target.w - current.w};
+        const Vector4 delta{target.x - current.x, target.y - current.y, target.z - current.z,
+                            target.w - current.w};
         const float distance = delta.Magnitude();
         if (distance <= maxDistanceDelta || distance == 0.f) return target;
         const float k = maxDistanceDelta / distance;
-        return {current.x + delta.x * k, current.y + delta.y * k, current.z + delta.z * k, current.w + delta.w * k};
+        return {current.x + delta.x * k, current.y + delta.y * k, current.z + delta.z * k,
+                current.w + delta.w * k};
     }
     static bool IsFinite(const Vector4& v) { return v.IsFinite(); }
 };
@@ -113,13 +117,23 @@ constexpr Vector4 operator+(const Vector4& a, const Vector4& b) {
 constexpr Vector4 operator-(const Vector4& a, const Vector4& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
 }
-constexpr Vector4 operator-(const Vector4& v) { return {-v.x, -v.y, -v.z, -v.w}; }
-constexpr Vector4 operator*(const Vector4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
-constexpr Vector4 operator*(float s, const Vector4& v) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
-constexpr Vector4 operator/(const Vector4& v, float s) { return {v.x / s, v.y / s, v.z / s, v.w / s}; }
+constexpr Vector4 operator-(const Vector4& v) {
+    return {-v.x, -v.y, -v.z, -v.w};
+}
+constexpr Vector4 operator*(const Vector4& v, float s) {
+    return {v.x * s, v.y * s, v.z * s, v.w * s};
+}
+constexpr Vector4 operator*(float s, const Vector4& v) {
+    return {v.x * s, v.y * s, v.z * s, v.w * s};
+}
+constexpr Vector4 operator/(const Vector4& v, float s) {
+    return {v.x / s, v.y / s, v.z / s, v.w / s};
+}
 constexpr bool operator==(const Vector4& a, const Vector4& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
-constexpr bool operator!=(const Vector4& a, const Vector4& b) { return !(a == b); }
+constexpr bool operator!=(const Vector4& a, const Vector4& b) {
+    return !(a == b);
+}
 
 }  // namespace engine

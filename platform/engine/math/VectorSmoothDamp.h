@@ -9,7 +9,8 @@
 namespace engine::detail {
 
 template <typename V>
-V SmoothDampVector(const V& current, V target, V& velocity, float smoothTime, float maxSpeed, float deltaTime) {
+V SmoothDampVector(const V& current, V target, V& velocity, float smoothTime, float maxSpeed,
+                   float deltaTime) {
     smoothTime = std::max(0.0001f, smoothTime);
     deltaTime = std::max(0.f, deltaTime);
     const float omega = 2.f / smoothTime;
