@@ -8,13 +8,16 @@
 // destroyed component.
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "platform/engine/core/Object.h"
+#include "platform/engine/system/Log.h"
 
 namespace engine {
 
@@ -93,8 +96,8 @@ private:
 
 // A multicast event. Raising walks the entries present when the raise began: entries removed
 // during the walk are skipped, entries added during it run from the next raise on. Nested raises
-// are allowed. Exceptions from callbacks propagate to the raiser (the framework's own event type
-// catches them).
+// are allowed. Exceptions from callbacks propagate to the raiser of Invoke; InvokeGuarded logs them
+// and goes on.
 template <class... Args>
 class Event {
 public:
@@ -144,23 +147,20 @@ public:
     }
 
     void Invoke(Args... args) {
-        struct Depth {
-            Event* e;
-            ~Depth() {
-                if (--e->raising_ == 0) e->Compact();
+        Walk([&](DelegateType& d) { d(args...); });
+    }
+    // Like Invoke, but each callback runs inside its own try/catch: a failing one is logged
+    // (naming `what`) and the others still run.
+    void InvokeGuarded(const char* what, Args... args) {
+        Walk([&](DelegateType& d) {
+            try {
+                d(args...);
+            } catch (const std::exception& e) {
+                Log::Error(std::string("a subscriber of ") + what + " failed: " + e.what());
+            } catch (...) {
+                Log::Error(std::string("a subscriber of ") + what + " failed");
             }
-        } depth{this};
-        ++raising_;
-        const std::size_t count = entries_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!entries_[i].live) continue;
-            if (!entries_[i].delegate.IsAlive()) {
-                entries_[i].live = false;
-                continue;
-            }
-            DelegateType d = entries_[i].delegate;  // the vector may grow inside the call
-            d(args...);
-        }
+        });
     }
     void operator()(Args... args) { Invoke(args...); }
 
@@ -178,6 +178,26 @@ private:
         DelegateType delegate;
         bool live;
     };
+    template <class Call>
+    void Walk(Call&& call) {
+        struct Depth {
+            Event* e;
+            ~Depth() {
+                if (--e->raising_ == 0) e->Compact();
+            }
+        } depth{this};
+        ++raising_;
+        const std::size_t count = entries_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!entries_[i].live) continue;
+            if (!entries_[i].delegate.IsAlive()) {
+                entries_[i].live = false;
+                continue;
+            }
+            DelegateType d = entries_[i].delegate;  // the vector may grow inside the call
+            call(d);
+        }
+    }
     void Compact() {
         if (raising_ > 0) return;
         std::erase_if(entries_, [](const Entry& e) { return !e.live; });
