@@ -100,15 +100,26 @@ private:
 };
 
 namespace detail {
+// True unless T's hook is the base class's no-op. A hook that cannot be named unambiguously
+// (overloaded, static or not public) counts as present: the only cost is a call that does nothing.
+#define SANDBOX_ENGINE_HOOK_TEST(Hook)                                         \
+    template <class T>                                                         \
+    constexpr bool Has##Hook() {                                               \
+        if constexpr (requires { &T::Hook; })                                  \
+            return !std::is_same_v<decltype(&T::Hook), void (Component::*)()>; \
+        else                                                                   \
+            return true;                                                       \
+    }
+SANDBOX_ENGINE_HOOK_TEST(Start)
+SANDBOX_ENGINE_HOOK_TEST(Update)
+SANDBOX_ENGINE_HOOK_TEST(LateUpdate)
+SANDBOX_ENGINE_HOOK_TEST(FixedUpdate)
+#undef SANDBOX_ENGINE_HOOK_TEST
+
 template <class T>
 constexpr std::uint8_t HooksOf() {
-    std::uint8_t hooks = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= Component::kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
-        hooks |= Component::kLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
-        hooks |= Component::kFixedUpdate;
-    return hooks;
+    return (HasUpdate<T>() ? Component::kUpdate : 0) | (HasLateUpdate<T>() ? Component::kLateUpdate : 0) |
+           (HasFixedUpdate<T>() ? Component::kFixedUpdate : 0) | (HasStart<T>() ? Component::kStart : 0);
 }
 }  // namespace detail
 

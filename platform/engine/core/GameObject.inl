@@ -5,20 +5,13 @@
 
 namespace engine {
 
-namespace detail {
-template <class T>
-constexpr std::uint8_t StartHookOf() {
-    return std::is_same_v<decltype(&T::Start), void (Component::*)()> ? 0 : 8;
-}
-}  // namespace detail
-
 template <class T, class... A>
 T& GameObject::AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     static_assert(!std::is_same_v<T, Transform>, "every GameObject already has its Transform");
     auto component = std::make_unique<T>(std::forward<A>(args)...);
     T& result = *component;
-    Attach(std::move(component), detail::HooksOf<T>() | detail::StartHookOf<T>());
+    Attach(std::move(component), detail::HooksOf<T>());
     return result;
 }
 

@@ -209,3 +209,28 @@ TEST(Lifecycle, DelayedDestroyWaitsForGameTime) {
 }
 
 }  // namespace
+
+namespace {
+// Hooks that cannot be named unambiguously still run.
+struct OverloadedUpdate : engine::Component {
+    int calls = 0;
+    void Update() override { ++calls; }
+    void Update(int extra) { calls += extra; }
+};
+struct PrivateStart : engine::Component {
+    bool started = false;
+
+private:
+    void Start() override { started = true; }
+};
+
+TEST(Lifecycle, OverloadedAndPrivateHooksStillRun) {
+    World world({.persistentSettings = false});
+    WorldScope scope(world);
+    auto& overloaded = GameObject::Create("a")->AddComponent<OverloadedUpdate>();
+    auto& privateStart = GameObject::Create("b")->AddComponent<PrivateStart>();
+    world.Tick(0.02f);
+    EXPECT_EQ(overloaded.calls, 1);
+    EXPECT_TRUE(privateStart.started);
+}
+}  // namespace
