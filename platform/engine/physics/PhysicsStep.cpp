@@ -1,0 +1,240 @@
+// The fixed step of the physics world: sync, forces, Bullet, write-back, interpolation.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Time.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/physics/Rigidbody.h"
+
+namespace engine::detail {
+
+void PhysicsWorld::Sync(bool forStep) {
+    FlushQueue();
+    if (filterDirty_) {
+        filterDirty_ = false;
+        for (auto& b : bodies_)
+            b->refilter = true;
+        for (ColliderRecord* c : standalone_) {
+            if (c->inWorld) {
+                world_->removeCollisionObject(c->object.get());
+                world_->addCollisionObject(c->object.get(), FilterGroup(c->layer), FilterMask(c->layer));
+                c->object->forceActivationState(c->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            }
+        }
+    }
+
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        if (b.suspended) continue;
+        Rigidbody& rb = *b.component;
+        if (!rb.IsAlive()) {
+            SuspendBody(b);  // destroyed: gone from the scene now, removed at its OnDisable
+            continue;
+        }
+        const Transform& t = rb.transform();
+        bool rebuild = b.shapeDirty;
+        for (ColliderRecord* s : b.solids) {
+            if (s->suspended) continue;
+            if (!s->component->IsAlive()) {
+                s->suspended = true;  // destroyed: out of the shape now, removed at its OnDisable
+                rebuild = true;
+            } else if (s->shapeDirty) {
+                rebuild = true;
+            } else if (&s->component->transform() != &t &&
+                       ChainStamp(&s->component->transform(), &t) != s->stamp) {
+                rebuild = true;
+                if (FindBodyFor(*s->component) != &b) reattach_.push_back(s);  // moved out from under it
+            }
+        }
+        const int layer = rb.gameObject().Layer();
+        if (layer != b.layer) {
+            b.layer = layer;
+            b.refilter = true;
+        }
+        const std::uint64_t stamp = ChainStamp(&t, nullptr);
+        if (stamp != b.stamp) {
+            b.stamp = stamp;
+            if (!(t.LossyScale() == b.scale)) {
+                rebuild = true;
+            } else if (!rebuild) {
+                Teleport(b);
+            }
+        }
+        if (rebuild) {
+            RebuildBody(b);
+        } else if (b.refilter) {
+            RemoveBodyFromWorld(b);
+            AddBodyToWorld(b);
+            b.refilter = false;
+        }
+        if (forStep && !b.kinematic) {
+            btRigidBody& body = *b.body;
+            if (body.isActive()) {
+                b.preVelocity = body.getLinearVelocity();
+                const btVector3 w = body.getAngularVelocity();
+                const float limit = rb.maxAngularVelocity_;
+                if (w.length2() > limit * limit) body.setAngularVelocity(w * (limit / w.length()));
+            } else {
+                b.preVelocity.setZero();
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < standalone_.size(); ++i) {
+        ColliderRecord& c = *standalone_[i];
+        if (c.suspended) continue;
+        if (!c.component->IsAlive()) {
+            c.suspended = true;
+            if (c.inWorld) world_->removeCollisionObject(c.object.get());
+            c.inWorld = false;
+            continue;
+        }
+        if (c.body && c.body->suspended) continue;
+        const int layer = c.component->gameObject().Layer();
+        if (layer != c.layer && c.inWorld) {
+            c.layer = layer;
+            world_->removeCollisionObject(c.object.get());
+            world_->addCollisionObject(c.object.get(), FilterGroup(layer), FilterMask(layer));
+            c.object->forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        }
+        c.layer = layer;
+        const Transform& t = c.component->transform();
+        const Transform* stop = c.body ? &c.body->component->transform() : nullptr;
+        const std::uint64_t stamp = ChainStamp(&t, stop);
+        if (stamp == c.stamp && !c.shapeDirty) continue;
+        c.stamp = stamp;
+        if (FindBodyFor(*c.component) != c.body) {
+            reattach_.push_back(&c);  // changing lists while walking them is not safe
+        } else if (c.shapeDirty || !(t.LossyScale() == c.builtScale)) {
+            RebuildStandaloneShape(c);
+        } else {
+            if (c.body) c.local = WorldPose(*stop).inverse() * WorldPose(t) * c.build.offset;
+            PlaceStandalone(c);
+        }
+    }
+    if (!reattach_.empty()) {
+        std::vector<ColliderRecord*> moving;
+        moving.swap(reattach_);
+        for (ColliderRecord* c : moving) {
+            Detach(*c);
+            Attach(*c, FindBodyFor(*c->component));
+        }
+        FlushQueue();
+    }
+
+    for (auto& j : joints_) {
+        if (!j->constraint) CreateConstraint(*j);
+    }
+}
+
+void PhysicsWorld::ApplyPendingForces() {
+    for (BodyRecord* b : pendingForces_) {
+        b->pendingQueued = false;
+        if (!b->kinematic && b->inWorld) {
+            btRigidBody& body = *b->body;
+            const btVector3 dv = b->linearImpulse * body.getInvMass() + b->linearDeltaV;
+            const btVector3 dw = body.getInvInertiaTensorWorld() * b->angularImpulse + b->angularDeltaW;
+            if (dv.length2() > 0.f || dw.length2() > 0.f) {
+                body.setLinearVelocity(body.getLinearVelocity() + dv * body.getLinearFactor());
+                body.setAngularVelocity(body.getAngularVelocity() + dw * body.getAngularFactor());
+                body.activate(true);
+            }
+        }
+        b->linearImpulse.setZero();
+        b->linearDeltaV.setZero();
+        b->angularImpulse.setZero();
+        b->angularDeltaW.setZero();
+    }
+    pendingForces_.clear();
+}
+
+void PhysicsWorld::Step() {
+    const float dt = Time::FixedDeltaTime();
+    if (!(dt > 0.f)) return;
+    inStep_ = true;
+    Sync(true);
+    ++stepCount_;
+    ApplyPendingForces();
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        b.movedThisStep = false;
+        if (!(b.movePosition || b.moveRotation) || !b.inWorld) continue;
+        btTransform objectPose = b.body->getWorldTransform() * b.comInverse;
+        if (b.movePosition) objectPose.setOrigin(b.moveTargetPosition);
+        if (b.moveRotation) objectPose.setRotation(b.moveTargetRotation);
+        b.movePosition = b.moveRotation = false;
+        b.movedThisStep = true;
+        if (b.kinematic) {
+            // Only the end pose: Bullet derives the velocity that pushes others on the way.
+            b.body->setWorldTransform(objectPose * b.com);
+        } else {
+            b.body->setWorldTransform(objectPose * b.com);
+            b.body->setInterpolationWorldTransform(objectPose * b.com);
+            b.body->activate(true);
+        }
+    }
+    for (BodyRecord* car : carBodies_) {
+        if (car->inWorld && !car->suspended) StepWheels(*car, dt);
+    }
+    for (auto& j : joints_) {
+        if (j->constraint) j->feedback = btJointFeedback{};
+    }
+    world_->stepSimulation(dt, 0, dt);
+    WriteBack();
+    CheckJoints();
+    GatherContacts();
+    inStep_ = false;
+}
+
+void PhysicsWorld::WriteBack() {
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        if (!b.inWorld) continue;
+        btRigidBody& body = *b.body;
+        if (b.kinematic) {
+            if (!b.movedThisStep) continue;
+        } else {
+            const bool active = body.isActive();
+            if (!active && !b.wasActive) continue;
+            b.wasActive = active;
+        }
+        const btTransform objectPose =
+            b.comIsIdentity ? body.getWorldTransform() : body.getWorldTransform() * b.comInverse;
+        Transform& t = b.component->transform();
+        t.SetPositionAndRotation(FromBt(objectPose.getOrigin()), FromBt(objectPose.getRotation()));
+        b.stamp = ChainStamp(&t, nullptr);
+        b.previousPose = b.currentPose;
+        b.currentPose = objectPose;
+        if (!b.triggers.empty()) PlaceTriggers(b, objectPose);
+    }
+}
+
+void PhysicsWorld::ApplyInterpolation() {
+    if (interpolating_ <= 0) return;
+    const float dt = Time::FixedDeltaTime();
+    if (!(dt > 0.f)) return;
+    const float elapsed = static_cast<float>(Time::GameTime() - Time::FixedTime());
+    const float alpha = std::clamp(elapsed / dt, 0.f, 1.f);
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        const RigidbodyInterpolation mode = b.component->interpolation_;
+        if (mode == RigidbodyInterpolation::None || b.kinematic || !b.inWorld || !b.body->isActive())
+            continue;
+        btTransform pose;
+        if (mode == RigidbodyInterpolation::Interpolate) {
+            pose.setOrigin(b.previousPose.getOrigin().lerp(b.currentPose.getOrigin(), alpha));
+            pose.setRotation(b.previousPose.getRotation().slerp(b.currentPose.getRotation(), alpha));
+        } else {
+            btTransformUtil::integrateTransform(b.currentPose, b.body->getLinearVelocity(),
+                                                b.body->getAngularVelocity(), alpha * dt, pose);
+        }
+        Transform& t = b.component->transform();
+        t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        b.stamp = ChainStamp(&t, nullptr);
+    }
+}
+
+}  // namespace engine::detail
