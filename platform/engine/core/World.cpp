@@ -430,7 +430,8 @@ void World::RunStage(FrameStage stage) {
         if (id == 0) continue;
         auto it = std::find_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; });
         if (it == hooks.end()) continue;
-        std::function<void()>& fn = it->fn;
+        // A copy: the hook may add hooks to this stage, which can move the vector.
+        std::function<void()> fn = it->fn;
         GuardedHook("a frame stage hook", fn);
     }
     std::erase_if(hooks, [](const Hook& h) { return h.id == 0; });

@@ -124,3 +124,20 @@ TEST(Frame, NextFrameCallsFromManyThreadsRunOnTheMainThreadInOrder) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Frame, AHookMayAddHooksToItsOwnStage) {
+    World world({.persistentSettings = false});
+    WorldScope scope(world);
+    std::vector<int> calls;
+    world.AddStageHook(FrameStage::Render, [&] {
+        calls.push_back(1);
+        if (calls.size() == 1)
+            for (int i = 0; i < 64; ++i) world.AddStageHook(FrameStage::Render, [&] { calls.push_back(2); });
+    });
+    world.Tick(0.02f);
+    EXPECT_EQ(calls, std::vector<int>{1});  // added hooks wait for the next frame
+    world.Tick(0.02f);
+    EXPECT_EQ(calls.size(), 66u);
+}
+}  // namespace
