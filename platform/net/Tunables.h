@@ -27,6 +27,81 @@ inline constexpr std::uint32_t kMaxMessageBytes = 64 * 1024;
 inline constexpr std::uint32_t kMaxAppVersionBytes = 64;
 inline constexpr std::uint32_t kMaxNicknameBytes = 64;
 inline constexpr std::uint32_t kMaxErrorTextBytes = 1024;
+inline constexpr std::uint32_t kMaxRoomNameBytes = 64;
+inline constexpr std::uint32_t kMaxPasswordBytes = 64;
+inline constexpr std::uint32_t kMaxPropertyKeyBytes = 64;
+inline constexpr std::uint32_t kMaxTemplateNameBytes = 128;
+inline constexpr std::uint32_t kMaxHandlerNameBytes = 64;
+// Keys a room may list in the lobby.
+inline constexpr std::uint32_t kMaxLobbyKeys = 16;
+// Rooms in one room-list message; a lobby with more lists the first ones in creation order.
+inline constexpr std::uint32_t kMaxListedRooms = 256;
+// Players in one room (and in one Joined message).
+inline constexpr std::uint32_t kMaxPlayersPerRoom = 64;
+// Scene views declared in one RegisterSceneViews message.
+inline constexpr std::uint32_t kMaxSceneViewsPerMessage = 1024;
+// Views in one state-stream message, and bytes of one view's stream payload.
+inline constexpr std::uint32_t kMaxStreamEntries = 512;
+inline constexpr std::uint32_t kMaxStreamPayloadBytes = 1024;
+// Bytes of one voice frame.
+inline constexpr std::uint32_t kMaxVoiceFrameBytes = 1024;
+
+// --- Views (view ids) ---
+
+// Scene views have ids 1..kMaxSceneViewId, fixed by the scene; created views take ids above it,
+// handed to each player in blocks by the server. 0 and -1 are never view ids.
+inline constexpr std::int32_t kMaxSceneViewId = 999;
+inline constexpr std::int32_t kViewIdBlockSize = 256;
+
+// --- Room server (server/ServerConfig.h) ---
+
+// UDP port the room server listens on by default.
+inline constexpr std::uint16_t kDefaultServerPort = 7350;
+inline constexpr std::uint32_t kMaxRooms = 1000;
+inline constexpr std::uint32_t kMaxServerPeers = 4000;
+// Milliseconds a connected peer has to send its Hello.
+inline constexpr std::uint32_t kHandshakeTimeoutMs = 5000;
+// Milliseconds without any message from a client before the server drops it (clients ping).
+inline constexpr std::uint32_t kClientIdleTimeoutMs = 30000;
+// Milliseconds between pushes of a changed room list to the clients in a lobby.
+inline constexpr std::uint32_t kRoomListPushIntervalMs = 1000;
+// Milliseconds an ownership request waits for its answer before it is refused.
+inline constexpr std::uint32_t kOwnershipRequestTimeoutMs = 3000;
+// Milliseconds between flushes of relayed state streams (batched per receiver); 0: at once.
+inline constexpr std::uint32_t kStreamFlushIntervalMs = 50;
+// Bytes of one message a client may send; larger ones are dropped and counted.
+inline constexpr std::uint32_t kMaxClientMessageBytes = 16 * 1024;
+// Messages and bytes per second a client may send, with the burst a bucket holds.
+inline constexpr std::uint32_t kClientMessagesPerSecond = 300;
+inline constexpr std::uint32_t kClientMessageBurst = 600;
+inline constexpr std::uint32_t kClientBytesPerSecond = 256 * 1024;
+inline constexpr std::uint32_t kClientByteBurst = 512 * 1024;
+// Refusals within one window after which a client is disconnected as abusive.
+inline constexpr std::uint32_t kAbuseRefusalLimit = 100;
+inline constexpr std::uint32_t kAbuseWindowMs = 10000;
+// Error replies sent to one client per abuse window (refusals beyond are only counted).
+inline constexpr std::uint32_t kErrorRepliesPerWindow = 20;
+// Buffered remote calls kept per view and per room; calls over either are refused.
+inline constexpr std::uint32_t kMaxBufferedCallsPerView = 64;
+inline constexpr std::uint32_t kMaxBufferedCallsPerRoom = 4096;
+// Live views (creations and scene views with a changed owner) one room may hold.
+inline constexpr std::uint32_t kMaxViewsPerRoom = 8192;
+// Bytes of one player's custom properties, encoded.
+inline constexpr std::uint32_t kMaxPlayerPropertyBytes = 8 * 1024;
+// Placeholder value of the lobby key "pass" for a room that has a password.
+inline constexpr const char* kPasswordPlaceholder = "*";
+inline constexpr const char* kPasswordKey = "pass";
+
+// --- Client (client/ClientConfig.h) ---
+
+// Milliseconds between the client's pings to the server (round trip, server clock).
+inline constexpr std::uint32_t kClientPingIntervalMs = 2000;
+// State-stream sends per second of the engine's network client.
+inline constexpr std::uint32_t kDefaultSendRateHz = 10;
+// Seconds a remote copy extrapolates past its newest state before it holds still.
+inline constexpr float kMaxExtrapolationSeconds = 0.25f;
+// Seconds of delay remote copies render behind the newest state, to interpolate.
+inline constexpr float kInterpolationDelaySeconds = 0.1f;
 
 // --- Transports (transport/HostConfig.h) ---
 

@@ -14,6 +14,8 @@ namespace net::msg {
 MessageKind KindOf(const Message& message);
 // "hello", "welcome", ...; "?" for a kind this build does not know.
 const char* MessageKindName(MessageKind kind);
+// Whether clients may send a kind; the server refuses the others from a client.
+bool IsClientKind(MessageKind kind);
 
 // Writes the kind byte and the fields into `out` (replacing its contents). Fails like EncodeValue
 // on a field over its cap or `limits`, and with MessageTooLarge over limits.maxMessageBytes; `out`

@@ -1,5 +1,7 @@
 #include "platform/net/protocol/Value.h"
 
+#include <initializer_list>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -70,14 +72,25 @@ struct Printer {
     void operator()(float v) const { out += FormatFloat(v, 9) + "f"; }
     void operator()(double v) const { out += FormatFloat(v, 17); }
     void operator()(const std::string& v) const { AppendQuoted(out, v); }
-    void operator()(const engine::Vector3& v) const {
-        out += "(" + FormatFloat(v.x, 9) + ", " + FormatFloat(v.y, 9) + ", " + FormatFloat(v.z, 9) + ")";
+    // Appended piece by piece: GCC 12 reports a false overlap (-Wrestrict) in chains of
+    // "literal" + std::string at -O3.
+    void Floats(const char* open, std::initializer_list<float> values) const {
+        out += open;
+        bool first = true;
+        for (float v : values) {
+            if (!first) out += ", ";
+            first = false;
+            out += FormatFloat(v, 9);
+        }
+        out += ')';
     }
-    void operator()(const engine::Quaternion& v) const {
-        out += "q(" + FormatFloat(v.x, 9) + ", " + FormatFloat(v.y, 9) + ", " + FormatFloat(v.z, 9) + ", " +
-               FormatFloat(v.w, 9) + ")";
+    void operator()(const engine::Vector3& v) const { Floats("(", {v.x, v.y, v.z}); }
+    void operator()(const engine::Quaternion& v) const { Floats("q(", {v.x, v.y, v.z, v.w}); }
+    void operator()(PlayerRef v) const {
+        out += "player(";
+        out += std::to_string(v.actorNumber);
+        out += ')';
     }
-    void operator()(PlayerRef v) const { out += "player(" + std::to_string(v.actorNumber) + ")"; }
     void operator()(const Array& v) const {
         out += '[';
         for (std::size_t i = 0; i < v.size(); ++i) {

@@ -197,7 +197,7 @@ struct EnetTransport::Impl {
                 SetId(e.peer, kNoPeer);
                 const bool ours = (e.data & kFromTransport) != 0;
                 const bool refused = ours && (e.data & kRefusal) != 0;
-                DisconnectReason reason;
+                DisconnectReason reason = DisconnectReason::Timeout;
                 std::uint32_t code = 0;
                 switch (it->second.state) {
                     case State::Connecting:
@@ -316,6 +316,26 @@ bool EnetTransport::Send(PeerId id, Channel channel, std::span<const std::uint8_
     return true;
 }
 
+std::size_t EnetTransport::SendMany(std::span<const PeerId> ids, Channel channel,
+                                    std::span<const std::uint8_t> bytes) {
+    if (static_cast<std::size_t>(channel) >= kChannelCount || bytes.size() > impl_->config.maxPacketBytes)
+        return 0;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(channel));
+    if (!packet) return 0;
+    std::size_t sent = 0;
+    for (PeerId id : ids) {
+        const Impl::Record* record = impl_->Find(id);
+        if (!record || record->state != Impl::State::Connected) continue;
+        // ENet counts the peers holding the packet and frees it after the last one.
+        if (enet_peer_send(record->peer, static_cast<enet_uint8>(channel), packet) == 0) {
+            ++sent;
+            impl_->Trace("send", id, channel, bytes.size());
+        }
+    }
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    return sent;
+}
+
 bool EnetTransport::Disconnect(PeerId id, std::uint32_t code) {
     if (code > kMaxDisconnectCode) {
         impl_->config.log(engine::LogLevel::Error, "enet transport: disconnect code " + std::to_string(code) +
@@ -389,6 +409,12 @@ std::optional<Address> EnetTransport::PeerAddress(PeerId id) const {
 
 std::size_t EnetTransport::PeerCount() const {
     return impl_->peers.size();
+}
+
+TransportStats EnetTransport::Stats() const {
+    const ENetHost* host = impl_->host;
+    return TransportStats{host->totalSentData, host->totalReceivedData, host->totalSentPackets,
+                          host->totalReceivedPackets};
 }
 
 }  // namespace net

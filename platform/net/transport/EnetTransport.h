@@ -25,6 +25,8 @@ public:
     std::uint16_t Port() const override;
     PeerId Connect(const Address& address) override;
     bool Send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override;
+    std::size_t SendMany(std::span<const PeerId> peers, Channel channel,
+                         std::span<const std::uint8_t> bytes) override;
     bool Disconnect(PeerId peer, std::uint32_t code) override;
     bool Service(std::uint32_t timeoutMs, TransportEvent& event) override;
     void Flush() override;
@@ -32,6 +34,7 @@ public:
     std::uint32_t RoundTripMs(PeerId peer) const override;
     std::optional<Address> PeerAddress(PeerId peer) const override;
     std::size_t PeerCount() const override;
+    TransportStats Stats() const override;
 
 private:
     struct Impl;

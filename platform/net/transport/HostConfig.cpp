@@ -2,9 +2,16 @@
 
 #include <chrono>
 
+#include "platform/net/transport/LoopbackNetwork.h"
+
 namespace net {
 
 HostConfig WithDefaults(HostConfig config) {
+    if (!config.clockMs && config.loopback) {
+        // Everything on a loopback network shares its clock, so that a test moves all of it.
+        LoopbackNetwork* network = config.loopback;
+        config.clockMs = [network] { return network->NowMs(); };
+    }
     if (!config.clockMs) {
         config.clockMs = [] {
             using namespace std::chrono;

@@ -34,8 +34,9 @@ struct HostConfig {
     // Logs every packet sent and received at debug level (size, channel, peer; never the bytes).
     bool tracePackets = false;
 
-    // Milliseconds from an arbitrary origin, never going back. Default: the steady clock. The
-    // loopback host reads its network's clock instead, so that all its hosts share one time.
+    // Milliseconds from an arbitrary origin, never going back. Default: the loopback network's
+    // clock when `loopback` is set (so that all its hosts and their users share one time), else
+    // the steady clock. The loopback host itself always reads its network's clock.
     std::function<std::uint64_t()> clockMs;
     // Where the host's warnings and traces go. Default: engine::Log of the current world.
     std::function<void(engine::LogLevel, const std::string&)> log;

@@ -81,6 +81,8 @@ bool LoopbackTransport::Send(PeerId id, Channel channel, std::span<const std::ui
     }
     packet.bytes.assign(bytes.begin(), bytes.end());
     Trace("send", peer, channel, bytes.size());
+    ++stats_.packetsSent;
+    stats_.bytesSent += bytes.size();
     Post(peer, std::move(packet));
     return true;
 }
@@ -279,6 +281,8 @@ void LoopbackTransport::Handle(LoopbackPacket& packet, std::uint64_t now) {
             peer->voiceSeen.erase(peer->voiceSeen.begin());
     }
     Trace("receive", *peer, packet.channel, packet.bytes.size());
+    ++stats_.packetsReceived;
+    stats_.bytesReceived += packet.bytes.size();
     TransportEvent event;
     event.type = EventType::Receive;
     event.peer = peer->id;
@@ -306,6 +310,8 @@ void LoopbackTransport::HandleReliable(Peer& peer, LoopbackPacket& packet) {
         }
         if (peer.state != State::Connected) continue;  // data after our own Disconnect is dropped
         Trace("receive", peer, Channel::Reliable, next.bytes.size());
+        ++stats_.packetsReceived;
+        stats_.bytesReceived += next.bytes.size();
         TransportEvent event;
         event.type = EventType::Receive;
         event.peer = peer.id;

@@ -35,6 +35,7 @@ public:
     std::uint32_t RoundTripMs(PeerId peer) const override;
     std::optional<Address> PeerAddress(PeerId peer) const override;
     std::size_t PeerCount() const override { return peers_.size(); }
+    TransportStats Stats() const override { return stats_; }
 
 private:
     enum class State : std::uint8_t { Connecting, Connected, Disconnecting };
@@ -80,6 +81,7 @@ private:
     PeerId nextPeerId_ = 1;
     std::map<PeerId, Peer> peers_;  // ordered, so that timers fire in a repeatable order
     std::deque<TransportEvent> events_;
+    TransportStats stats_;
 };
 
 }  // namespace net

@@ -57,6 +57,15 @@ struct TransportEvent {
     std::vector<std::uint8_t> bytes;                    // Receive: the packet, owned by the event
 };
 
+// What a host has put on and taken from the wire since it was made. ENet counts its own
+// protocol headers in the bytes (not UDP/IP's); the loopback host counts application bytes.
+struct TransportStats {
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesReceived = 0;
+    std::uint64_t packetsSent = 0;
+    std::uint64_t packetsReceived = 0;
+};
+
 class ITransport {
 public:
     // Destroying a host tells its connected peers at once (they see Disconnect(Remote, 0)).
@@ -74,6 +83,16 @@ public:
     // False when the peer is not connected (or is disconnecting) or the packet is over the host's
     // maxPacketBytes.
     virtual bool Send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) = 0;
+
+    // Queues the same bytes for several connected peers; returns how many took them. The ENet
+    // host shares one packet between them instead of copying it per peer.
+    virtual std::size_t SendMany(std::span<const PeerId> peers, Channel channel,
+                                 std::span<const std::uint8_t> bytes) {
+        std::size_t sent = 0;
+        for (PeerId peer : peers)
+            sent += Send(peer, channel, bytes) ? 1 : 0;
+        return sent;
+    }
 
     // Begins a graceful disconnect: reliable packets queued before it are delivered first, then
     // the peer sees Disconnect(Remote, code); this host sees Disconnect(Local) once the peer
@@ -99,6 +118,7 @@ public:
     virtual std::optional<Address> PeerAddress(PeerId peer) const = 0;
     // Peers in any state: connecting, connected or disconnecting.
     virtual std::size_t PeerCount() const = 0;
+    virtual TransportStats Stats() const = 0;
 };
 
 }  // namespace net

@@ -115,6 +115,18 @@ int main(int argc, char** argv) {
         {"ping", net::msg::Ping{1, 1000}},
         {"pong", net::msg::Pong{1, 1000, 2000}},
         {"error", net::msg::Error{net::msg::ErrorCode::WrongPassword, "wrong password"}},
+        {"room-list", net::msg::RoomList{{{"Arena", 3, 8, true, table}}}},
+        {"create-room", net::msg::CreateRoom{"Arena", "Bo", 8, true, true, table, {"Map", "pass"}, "pw"}},
+        {"joined",
+         net::msg::Joined{"Arena", 2, 1, 8, true, true, table, {"Map"}, {{1, "a", table}}, 1000, 256}},
+        {"instantiate",
+         net::msg::Instantiate{
+             1000, "MyPlayer", false, net::msg::OwnershipPolicy::Fixed, {1, 2, 3}, {0, 0, 0, 1}, table}},
+        {"rpc",
+         net::msg::Rpc{5, net::msg::RpcTarget::AllBuffered, "TakeDamage", Value(net::Array{12.5f, "Bob"})}},
+        {"stream-data", net::msg::StreamData{{{5, {1, 2, 3}}, {1000, {4}}}}},
+        {"scene-views", net::msg::RegisterSceneViews{{{1, net::msg::OwnershipPolicy::Takeover}}}},
+        {"answer-ownership", net::msg::AnswerOwnership{1000, 3, true}},
     };
     for (const auto& [name, message] : messages) {
         Bytes bytes;

@@ -25,6 +25,29 @@ TEST(MessageCodecTest, EveryMessageRoundTrips) {
         Pong{7, 123456, 42},
         Error{ErrorCode::WrongPassword, "wrong password"},
         Error{static_cast<ErrorCode>(0xbeef), "a code from a newer server"},
+        RoomList{{{"Arena", 3, 8, true, Value(Table{{"Map", "mansion"}, {"pass", "*"}})},
+                  {"Empty", 0, 2, false, Value()}}},
+        CreateRoom{
+            "Arena", "Bo", 8, true, false, Value(Table{{"BOTS", std::int32_t{3}}}), {"Map", "pass"}, "pw"},
+        Joined{"Arena",
+               2,
+               1,
+               8,
+               true,
+               true,
+               Value(Table{}),
+               {"Map"},
+               {{1, "a", Value(Table{})}, {2, "b", Value()}},
+               1000,
+               256},
+        AddPlayerProperty{2, "Kills", -5},
+        Instantiate{
+            1000, "MyPlayer", true, OwnershipPolicy::Request, {1, 2, 3}, {0, 0, 0, 1}, Value(Array{1.5f})},
+        RegisterSceneViews{{{1, OwnershipPolicy::Takeover}, {999, OwnershipPolicy::Fixed}}},
+        AnswerOwnership{1000, 3, true},
+        Rpc{5, RpcTarget::AllBuffered, "SetAlive", Value(Array{})},
+        StreamData{{{5, {1, 2, 3}}, {1000, {}}}},
+        VoiceRelay{4, {0xff, 0x00}},
     };
     for (const Message& message : cases) {
         Message decoded = Ping{};
@@ -58,7 +81,7 @@ TEST(MessageCodecTest, MalformedMessagesAreRefusedWithTheirReason) {
     const Case cases[] = {
         {"empty", {}, CodecError::Truncated},
         {"kind 0", {0x00}, CodecError::UnknownMessage},
-        {"reserved kind", {0x20, 0x00}, CodecError::UnknownMessage},
+        {"reserved kind", {0x1f, 0x00}, CodecError::UnknownMessage},
         {"trailing byte", trailing, CodecError::TrailingBytes},
         {"nickname over its cap", longNick, CodecError::StringTooLong},
         {"over message size", Bytes(tunables::kMaxMessageBytes + 1, 0x03), CodecError::MessageTooLarge},
@@ -74,6 +97,38 @@ TEST(MessageCodecTest, MalformedMessagesAreRefusedWithTheirReason) {
             DecodeMessage(Bytes(hello.begin(), hello.begin() + static_cast<std::ptrdiff_t>(length)), out),
             CodecError::Truncated)
             << "length " << length;
+    }
+}
+
+TEST(MessageCodecTest, NewFieldTypesRefuseWhatTheirLayoutForbids) {
+    const Bytes answer = Encode(AnswerOwnership{7, 2, true});
+    Bytes badBool = answer;
+    badBool.back() = 2;
+    Bytes nanPosition = Encode(Instantiate{1000, "T", false, OwnershipPolicy::Fixed, {}, {}, Value()});
+    const std::size_t x = 1 + 4 + 4 + 1 + 1 + 1;  // kind, id, name length, "T", roomOwned, policy
+    nanPosition[x + 3] = 0x7f;
+    nanPosition[x + 2] = 0xc0;
+    Bytes manyEntries = {static_cast<std::uint8_t>(MessageKind::StreamData), 0xff, 0xff};
+    Bytes longBlob = {static_cast<std::uint8_t>(MessageKind::VoiceData), 0xff, 0xff};
+    longBlob.resize(3 + 0xffff);
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        CodecError error;
+    };
+    const Case cases[] = {
+        {"bool of 2", badBool, CodecError::InvalidBool},
+        {"NaN position", nanPosition, CodecError::NonFinite},
+        {"list over its cap", manyEntries, CodecError::TooManyItems},
+        {"blob over its cap", longBlob, CodecError::MessageTooLarge},
+        {"list claims more than the bytes",
+         {static_cast<std::uint8_t>(MessageKind::RegisterSceneViews), 5, 0, 1},
+         CodecError::Truncated},
+    };
+    for (const Case& c : cases) {
+        Message out;
+        EXPECT_EQ(DecodeMessage(c.bytes, out), c.error) << c.name;
     }
 }
 

@@ -1,0 +1,109 @@
+// The room server daemon. Runs the room server library on a UDP port until SIGTERM or SIGINT;
+// SIGUSR1 prints the counters. The operations log (joins, leaves, master changes, refusals; never
+// a password) goes to standard error, the counters to standard output.
+//
+//   room-server --port 7350 --max-rooms 1000 --max-peers 4000 --log-level info
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "platform/net/server/RoomServer.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_report = 0;
+
+void OnStop(int) {
+    g_stop = 1;
+}
+void OnReport(int) {
+    g_report = 1;
+}
+
+void PrintCounters(const net::ServerCounters& c, const char* when) {
+    std::printf(
+        "counters (%s): rooms=%llu peers=%llu messages_in=%llu/s messages_out=%llu/s bytes_in=%llu/s "
+        "bytes_out=%llu/s total_in=%llu total_out=%llu refused=%llu stale=%llu kicked=%llu timed_out=%llu\n",
+        when, static_cast<unsigned long long>(c.rooms), static_cast<unsigned long long>(c.peers),
+        static_cast<unsigned long long>(c.messagesInPerSecond),
+        static_cast<unsigned long long>(c.messagesOutPerSecond),
+        static_cast<unsigned long long>(c.bytesInPerSecond),
+        static_cast<unsigned long long>(c.bytesOutPerSecond), static_cast<unsigned long long>(c.messagesIn),
+        static_cast<unsigned long long>(c.messagesOut), static_cast<unsigned long long>(c.TotalRefused()),
+        static_cast<unsigned long long>(c.stale), static_cast<unsigned long long>(c.kicked),
+        static_cast<unsigned long long>(c.timedOut));
+    for (std::size_t i = 0; i < net::kRefusalKinds; ++i) {
+        if (c.refusals[i] == 0) continue;
+        std::printf("  refused %s: %llu\n", net::RefusalName(static_cast<net::Refusal>(i)),
+                    static_cast<unsigned long long>(c.refusals[i]));
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Room server of the sandbox shooter"};
+    int port = net::tunables::kDefaultServerPort;
+    std::string bind;
+    std::uint32_t maxRooms = net::tunables::kMaxRooms;
+    std::uint32_t maxPeers = net::tunables::kMaxServerPeers;
+    std::string logLevel = "info";
+    app.add_option("--port", port, "UDP port to listen on (0: any free port, printed at start)")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--bind", bind, "IPv4 address to listen on (default: every interface)");
+    app.add_option("--max-rooms", maxRooms, "rooms at once")->check(CLI::PositiveNumber);
+    app.add_option("--max-peers", maxPeers, "connections at once (at most 4095)")->check(CLI::Range(1, 4095));
+    app.add_option("--log-level", logLevel, "debug, info, warning, error or none");
+    CLI11_PARSE(app, argc, argv);
+
+    engine::LogLevel threshold = engine::LogLevel::Info;
+    if (!engine::ParseLogLevel(logLevel, threshold)) {
+        std::fprintf(stderr, "unknown log level '%s'\n", logLevel.c_str());
+        return 2;
+    }
+
+    net::ServerConfig config;
+    config.host.bind = {bind, static_cast<std::uint16_t>(port)};
+    config.maxRooms = maxRooms;
+    config.maxPeers = maxPeers;
+    config.log = [threshold](engine::LogLevel level, const std::string& text) {
+        if (level < threshold) return;
+        const std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+        std::fprintf(stderr, "%s [%s] %s\n", stamp, engine::LogLevelName(level), text.c_str());
+    };
+    config.host.log = config.log;
+
+    std::unique_ptr<net::RoomServer> server = net::RoomServer::Create(config);
+    if (!server) return 1;
+    std::printf("listening on port %u\n", server->Port());
+    std::fflush(stdout);
+
+    struct sigaction stop {};
+    stop.sa_handler = OnStop;
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+    struct sigaction report {};
+    report.sa_handler = OnReport;
+    sigaction(SIGUSR1, &report, nullptr);
+
+    while (!g_stop) {
+        // A short wait keeps the loop responsive to signals and the timers running.
+        server->Poll(5);
+        if (g_report) {
+            g_report = 0;
+            PrintCounters(server->Counters(), "on request");
+        }
+    }
+    server->Shutdown();
+    PrintCounters(server->Counters(), "at shutdown");
+    std::printf("stopped\n");
+    return 0;
+}

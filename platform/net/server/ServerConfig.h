@@ -1,0 +1,67 @@
+#pragma once
+// Everything a room server is configured with. Numbers default to Tunables.h; WithDefaults fills
+// the callbacks left empty (clock, log) the way the transport's HostConfig does, so that a test
+// injects a loopback network, a clock or a log and keeps the rest.
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/net/Tunables.h"
+#include "platform/net/protocol/Codec.h"
+#include "platform/net/transport/HostConfig.h"
+
+namespace net {
+
+struct ServerConfig {
+    // The listening host: bind address and port (default port kDefaultServerPort), transport
+    // choice (set host.loopback for an in-process server) and transport limits. host.maxPeers
+    // is overridden by maxPeers below.
+    HostConfig host;
+
+    std::uint32_t maxRooms = tunables::kMaxRooms;        // rooms at once, all lobbies together
+    std::uint32_t maxPeers = tunables::kMaxServerPeers;  // connections at once
+    // The largest maximum player count a room may have; larger requests are lowered to it.
+    std::uint32_t maxPlayersPerRoom = tunables::kMaxPlayersPerRoom;
+
+    std::uint32_t handshakeTimeoutMs = tunables::kHandshakeTimeoutMs;      // ms to send Hello
+    std::uint32_t idleTimeoutMs = tunables::kClientIdleTimeoutMs;          // ms of silence before a drop
+    std::uint32_t roomListIntervalMs = tunables::kRoomListPushIntervalMs;  // ms between list pushes
+    std::uint32_t ownershipRequestTimeoutMs = tunables::kOwnershipRequestTimeoutMs;
+    std::uint32_t streamFlushIntervalMs = tunables::kStreamFlushIntervalMs;  // 0: relay at once
+
+    // Per-client limits; what goes over them is dropped and counted as a refusal.
+    std::uint32_t maxMessageBytes = tunables::kMaxClientMessageBytes;
+    std::uint32_t messagesPerSecond = tunables::kClientMessagesPerSecond;
+    std::uint32_t messageBurst = tunables::kClientMessageBurst;
+    std::uint32_t bytesPerSecond = tunables::kClientBytesPerSecond;
+    std::uint32_t byteBurst = tunables::kClientByteBurst;
+    // A client refused more than this many times in one window is disconnected.
+    std::uint32_t abuseRefusalLimit = tunables::kAbuseRefusalLimit;
+    std::uint32_t abuseWindowMs = tunables::kAbuseWindowMs;
+    std::uint32_t errorRepliesPerWindow = tunables::kErrorRepliesPerWindow;
+
+    std::uint32_t maxBufferedCallsPerView = tunables::kMaxBufferedCallsPerView;
+    std::uint32_t maxBufferedCallsPerRoom = tunables::kMaxBufferedCallsPerRoom;
+    std::uint32_t maxViewsPerRoom = tunables::kMaxViewsPerRoom;
+    std::uint32_t maxPlayerPropertyBytes = tunables::kMaxPlayerPropertyBytes;
+
+    // What decoding accepts from clients (string caps, nesting, finite numbers).
+    DecodeLimits limits;
+
+    // Application versions served; empty: any. A client of another version is refused.
+    std::set<std::string> appVersions;
+    // Template names that may be created over the network; empty: any name (the receiving
+    // clients still create only templates they registered as networked).
+    std::set<std::string> networkedTemplates;
+
+    // Where the operations log goes (joins, leaves, master changes, refusals; never a password).
+    // Default: the transport's log (engine::Log of the current world).
+    std::function<void(engine::LogLevel, const std::string&)> log;
+};
+
+// `config` with host defaults filled (clock, log, port) and log defaulting to the host's log.
+ServerConfig WithDefaults(ServerConfig config);
+
+}  // namespace net

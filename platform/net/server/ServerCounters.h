@@ -1,0 +1,60 @@
+#pragma once
+// What a room server counts: totals since it started and the rates of the last whole second.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace net {
+
+// Why the server refused a client's message. Every refusal is counted here and against the
+// client's abuse window.
+enum class Refusal : std::uint8_t {
+    TooLarge,       // over the per-message size limit
+    RateLimited,    // over the message or byte rate
+    Malformed,      // failed to decode (truncated, oversize string, non-finite number, ...)
+    WrongChannel,   // a stream outside the sequenced channel, an operation outside the reliable one
+    Unexpected,     // a server message, or an operation not valid in the client's state
+    NotOwner,       // a stream write for a view the sender does not control
+    NotAllowed,     // destroy, master or property change the sender has no right to
+    PolicyForbids,  // an ownership change the view's policy does not allow
+    UnknownTemplate,
+    BadViewId,   // a creation with an id outside the sender's blocks, or one used before
+    BufferFull,  // a buffered call over the view's or room's cap
+    TooManyViews,
+    Count
+};
+inline constexpr std::size_t kRefusalKinds = static_cast<std::size_t>(Refusal::Count);
+
+// "too-large", "not-owner", ...
+const char* RefusalName(Refusal refusal);
+
+struct ServerCounters {
+    std::uint64_t rooms = 0;  // now
+    std::uint64_t peers = 0;  // connections now
+    std::uint64_t messagesIn = 0;
+    std::uint64_t messagesOut = 0;
+    std::uint64_t bytesIn = 0;
+    std::uint64_t bytesOut = 0;
+    // Per second, over the last whole second.
+    std::uint64_t messagesInPerSecond = 0;
+    std::uint64_t messagesOutPerSecond = 0;
+    std::uint64_t bytesInPerSecond = 0;
+    std::uint64_t bytesOutPerSecond = 0;
+    std::array<std::uint64_t, kRefusalKinds> refusals{};
+    // Messages about views that no longer exist (races with a destruction): dropped, not held
+    // against the sender.
+    std::uint64_t stale = 0;
+    std::uint64_t kicked = 0;    // clients disconnected for abuse
+    std::uint64_t timedOut = 0;  // clients dropped by the handshake or idle time-out
+
+    std::uint64_t Refused(Refusal refusal) const { return refusals[static_cast<std::size_t>(refusal)]; }
+    std::uint64_t TotalRefused() const {
+        std::uint64_t total = 0;
+        for (std::uint64_t n : refusals)
+            total += n;
+        return total;
+    }
+};
+
+}  // namespace net

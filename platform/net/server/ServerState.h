@@ -1,0 +1,142 @@
+#pragma once
+// The room server's internal records: connections, lobbies, rooms, players, views and buffered
+// calls. Internal to server/; RoomServer.h is the public face.
+
+#include <bitset>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/net/Tunables.h"
+#include "platform/net/protocol/Messages.h"
+#include "platform/net/server/TokenBucket.h"
+#include "platform/net/transport/Transport.h"
+
+namespace net::server {
+
+struct Lobby;
+struct Room;
+
+// One connection.
+struct Session {
+    enum class State : std::uint8_t { Handshake, Lobby, Room, Closing };
+
+    PeerId peer = kNoPeer;
+    std::uint32_t id = 0;
+    State state = State::Handshake;
+    std::string appVersion;
+    std::string nickname;
+    Lobby* lobby = nullptr;  // set from the Hello on
+    Room* room = nullptr;    // in a room
+    std::int32_t actor = 0;  // in a room
+
+    std::uint64_t connectedMs = 0;
+    std::uint64_t lastHeardMs = 0;
+    TokenBucket messages;
+    TokenBucket bytes;
+
+    std::uint64_t windowStartMs = 0;
+    std::uint32_t windowRefusals = 0;
+    std::uint32_t windowErrorReplies = 0;
+    std::uint32_t windowLogLines = 0;
+    std::uint64_t refusals = 0;
+
+    // Stream writes relayed to this client at the next flush.
+    std::vector<msg::StreamEntry> pendingStreams;
+    std::size_t pendingStreamBytes = 0;
+};
+
+// A block of view ids handed to one player, with the ids it has used.
+struct IdBlock {
+    std::int32_t start = 0;
+    std::bitset<tunables::kViewIdBlockSize> used;
+    std::uint32_t usedCount = 0;
+};
+
+struct Actor {
+    std::int32_t number = 0;
+    std::string nickname;
+    Table properties;
+    Session* session = nullptr;
+    std::vector<IdBlock> blocks;  // the newest last
+};
+
+// A created view, or a scene view whose owner was changed.
+struct View {
+    std::int32_t id = 0;
+    bool scene = false;
+    std::int32_t creator = 0;
+    std::int32_t owner = 0;  // 0: the master client controls it
+    bool roomOwned = false;
+    msg::OwnershipPolicy policy = msg::OwnershipPolicy::Fixed;
+    std::uint64_t order = 0;  // creation order, for the late-join replay
+    std::string templateName;
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+    Value data;
+    std::uint32_t bufferedCalls = 0;
+};
+
+struct BufferedCall {
+    std::int32_t viewId = 0;
+    std::vector<std::uint8_t> relay;  // the encoded RpcRelay, as it was sent live
+};
+
+struct OwnershipRequest {
+    std::int32_t viewId = 0;
+    std::int32_t requester = 0;
+    std::uint64_t deadlineMs = 0;
+};
+
+struct Room {
+    std::string name;
+    Lobby* lobby = nullptr;
+    std::uint64_t order = 0;  // creation order in the server
+    std::uint16_t maxPlayers = 0;
+    bool open = true;
+    bool visible = true;
+    std::string password;  // empty: none. Compared at join, never sent, never logged.
+    Table properties;      // without "pass"
+    std::vector<std::string> lobbyKeys;
+    std::vector<Actor> actors;  // in join order
+    std::int32_t nextActor = 1;
+    std::int32_t master = 0;
+    std::int32_t nextBlockStart = tunables::kMaxSceneViewId + 1;
+    std::uint64_t nextViewOrder = 1;
+
+    std::map<std::int32_t, View> views;
+    std::set<std::int32_t> destroyedSceneViews;
+    std::map<std::int32_t, msg::OwnershipPolicy> scenePolicies;
+    std::uint64_t nextCallSeq = 1;
+    std::map<std::uint64_t, BufferedCall> buffered;  // by sequence: the order they were sent
+    std::vector<OwnershipRequest> ownershipRequests;
+
+    Actor* FindActor(std::int32_t number) {
+        for (Actor& actor : actors) {
+            if (actor.number == number) return &actor;
+        }
+        return nullptr;
+    }
+    bool HasPassword() const { return !password.empty(); }
+};
+
+struct Lobby {
+    std::string appVersion;
+    std::vector<std::unique_ptr<Room>> rooms;  // creation order
+    std::set<Session*> members;                // connections in the lobby, not in a room
+    bool dirty = false;
+    std::uint64_t lastPushMs = 0;
+
+    Room* FindRoom(std::string_view name) {
+        for (auto& room : rooms) {
+            if (room->name == name) return room.get();
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace net::server

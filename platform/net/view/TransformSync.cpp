@@ -1,0 +1,76 @@
+#include "platform/net/view/TransformSync.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Time.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/net/view/NetworkView.h"
+
+namespace net {
+
+namespace {
+constexpr std::size_t kMaxStates = 32;
+}
+
+void TransformSync::Start() {
+    if (NetworkView* view = GetComponent<NetworkView>(); view && !view->IsMine()) MakeBodiesKinematic();
+}
+
+void TransformSync::MakeBodiesKinematic() {
+    if (kinematicDone_) return;
+    kinematicDone_ = true;
+    for (const auto& component : gameObject().Components()) {
+        if (auto* body = dynamic_cast<IRemoteBody*>(component.get())) body->SetKinematicForRemote(true);
+    }
+}
+
+void TransformSync::OnNetworkWrite(StreamWriter& stream) {
+    stream.WritePosition(transform().Position());
+    stream.WriteRotation(transform().Rotation());
+}
+
+void TransformSync::OnNetworkRead(StreamReader& stream, const StreamInfo& info) {
+    State state;
+    state.time = info.receivedAt;
+    if (!stream.ReadPosition(state.position) || !stream.ReadRotation(state.rotation)) return;
+    MakeBodiesKinematic();
+    if (!states_.empty() && state.time < states_.back().time) state.time = states_.back().time;
+    states_.push_back(state);
+    while (states_.size() > kMaxStates)
+        states_.pop_front();
+}
+
+void TransformSync::Update() {
+    if (states_.empty()) return;
+    if (NetworkView* view = GetComponent<NetworkView>(); !view || view->IsMine()) {
+        states_.clear();
+        hasPrevious_ = false;
+        return;
+    }
+    const double renderTime = engine::Time::UnscaledTime() - interpolationDelay;
+    // States wholly in the past go, keeping the one just before the render time.
+    while (states_.size() >= 2 && states_[1].time <= renderTime) {
+        previous_ = states_.front();
+        hasPrevious_ = true;
+        states_.pop_front();
+    }
+    const State& a = states_.front();
+    engine::Vector3 position = a.position;
+    engine::Quaternion rotation = a.rotation;
+    if (states_.size() >= 2 && renderTime > a.time) {
+        const State& b = states_[1];
+        const double span = b.time - a.time;
+        const float t = span > 0 ? static_cast<float>((renderTime - a.time) / span) : 1.f;
+        position = engine::Vector3::Lerp(a.position, b.position, t);
+        rotation = engine::Quaternion::Slerp(a.rotation, b.rotation, t);
+    } else if (states_.size() == 1 && renderTime > a.time && hasPrevious_ && a.time > previous_.time) {
+        // Past the newest state: keep the last velocity for a short while, then hold still.
+        const double ahead = std::min<double>(renderTime - a.time, maxExtrapolation);
+        const float t = static_cast<float>(ahead / (a.time - previous_.time));
+        position = a.position + (a.position - previous_.position) * t;
+    }
+    transform().SetPositionAndRotation(position, rotation);
+}
+
+}  // namespace net

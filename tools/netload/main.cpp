@@ -1,0 +1,266 @@
+// netload: a load generator for the room server. It holds --clients protocol clients in --rooms
+// rooms on 127.0.0.1, each streaming one transform at --rate Hz and sending a remote call to the
+// others once a second, and reports the relay latency (p50/p99) of calls and streams, the server's
+// CPU use and its message rates. By default the server runs in this process (its own thread, so
+// that its CPU time is measured alone); --server 127.0.0.1:PORT targets a running one instead.
+// Bounded in count and time: it stops by itself.
+//
+//   netload --clients 1000 --rooms 100 --seconds 10 --rate 10
+#include <CLI/CLI.hpp>
+
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/client/RoomClient.h"
+#include "platform/net/server/RoomServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+double ThreadCpuSeconds(pthread_t thread) {
+    clockid_t clock;
+    timespec ts{};
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &ts) != 0) return 0;
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+struct Settings {
+    int clients = 1000;
+    int rooms = 100;
+    double seconds = 10;
+    int rate = 10;
+    int threads = 4;
+    std::string server;
+};
+
+struct LoadClient {
+    explicit LoadClient(net::ClientConfig config) : client(std::move(config)) {}
+    net::RoomClient client;
+    int index = 0;
+    std::string room;
+    bool creator = false;
+    bool joinSent = false;
+    std::int32_t view = 0;
+    Clock::time_point nextJoinTry{};
+    Clock::time_point nextStream{};
+    Clock::time_point nextProbe{};
+};
+
+struct Shared {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> measuring{false};
+    std::atomic<int> inRoom{0};
+    std::mutex mutex;
+    std::vector<double> rpcLatencyMs;
+    std::vector<double> streamLatencyMs;
+    std::uint64_t bytesDown = 0;
+};
+
+void PutTime(std::vector<std::uint8_t>& bytes, std::int64_t us) {
+    bytes.resize(21);  // a quantized transform's 13 bytes, then the send time
+    std::memcpy(bytes.data() + 13, &us, 8);
+}
+
+void RunClients(const Settings& settings, const net::Address& server, int thread, Shared& shared) {
+    const int perRoom = std::max(1, settings.clients / settings.rooms);
+    std::vector<std::unique_ptr<LoadClient>> clients;
+    for (int i = thread; i < settings.clients; i += settings.threads) {
+        net::ClientConfig config;
+        config.host.log = [](engine::LogLevel, const std::string&) {};
+        auto c = std::make_unique<LoadClient>(config);
+        c->index = i;
+        c->room = "load-" + std::to_string(i / perRoom);
+        c->creator = i % perRoom == 0;
+        c->client.Connect(server, "netload", "bot" + std::to_string(i));
+        clients.push_back(std::move(c));
+    }
+    std::vector<double> rpc, stream;
+    std::uint64_t bytesAtStart = 0;
+    bool counted = false;
+    const auto interval = std::chrono::microseconds(1000000 / std::max(1, settings.rate));
+    while (!shared.stop) {
+        const auto now = Clock::now();
+        const bool measuring = shared.measuring;
+        if (measuring && !counted) {
+            counted = true;
+            for (auto& c : clients)
+                bytesAtStart += c->client.Host() ? c->client.Host()->Stats().bytesReceived : 0;
+        }
+        for (auto& c : clients) {
+            net::RoomClient& client = c->client;
+            client.Service();
+            net::ClientEvent event;
+            while (client.Poll(event)) {
+                if (auto* call = std::get_if<net::event::RpcReceived>(&event)) {
+                    if (measuring && call->args.size() == 1) {
+                        if (const auto* sent = call->args[0].TryGet<std::int64_t>())
+                            rpc.push_back((NowUs() - *sent) / 1000.0);
+                    }
+                } else if (auto* data = std::get_if<net::event::StreamReceived>(&event)) {
+                    if (measuring && data->data.size() == 21) {
+                        std::int64_t sent;
+                        std::memcpy(&sent, data->data.data() + 13, 8);
+                        stream.push_back((NowUs() - sent) / 1000.0);
+                    }
+                } else if (std::holds_alternative<net::event::JoinedRoom>(event)) {
+                    ++shared.inRoom;
+                    c->view = client.Instantiate("Avatar", false, net::msg::OwnershipPolicy::Fixed, {}, {},
+                                                 net::Value());
+                    c->nextStream = now + std::chrono::microseconds(std::rand() % interval.count());
+                    c->nextProbe = now + std::chrono::milliseconds(std::rand() % 1000);
+                } else if (std::holds_alternative<net::event::JoinFailed>(event)) {
+                    c->joinSent = false;
+                    c->nextJoinTry = now + std::chrono::milliseconds(100);
+                }
+            }
+            if (client.InLobby() && !c->joinSent && now >= c->nextJoinTry) {
+                if (c->creator) {
+                    net::CreateRoomOptions options;
+                    options.name = c->room;
+                    options.maxPlayers = static_cast<std::uint16_t>(perRoom);
+                    c->joinSent = client.CreateRoom(options);
+                } else {
+                    c->joinSent = client.JoinRoom(c->room);
+                }
+            }
+            if (client.InRoom() && c->view != 0) {
+                if (now >= c->nextStream) {
+                    c->nextStream += interval;
+                    std::vector<std::uint8_t> payload;
+                    PutTime(payload, NowUs());
+                    client.SendStreams({{c->view, std::move(payload)}});
+                }
+                if (now >= c->nextProbe) {
+                    c->nextProbe += std::chrono::seconds(1);
+                    client.SendRpc(c->view, net::msg::RpcTarget::Others, "Probe",
+                                   net::Value(net::Array{NowUs()}));
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::uint64_t bytesAtEnd = 0;
+    for (auto& c : clients)
+        bytesAtEnd += c->client.Host() ? c->client.Host()->Stats().bytesReceived : 0;
+    std::lock_guard lock(shared.mutex);
+    shared.rpcLatencyMs.insert(shared.rpcLatencyMs.end(), rpc.begin(), rpc.end());
+    shared.streamLatencyMs.insert(shared.streamLatencyMs.end(), stream.begin(), stream.end());
+    shared.bytesDown += bytesAtEnd - bytesAtStart;
+}
+
+double Percentile(std::vector<double>& values, double p) {
+    if (values.empty()) return 0;
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Load generator for the room server (127.0.0.1 only)"};
+    Settings settings;
+    app.add_option("--clients", settings.clients, "clients to hold")->check(CLI::Range(1, 4000));
+    app.add_option("--rooms", settings.rooms, "rooms to spread them over")->check(CLI::Range(1, 1000));
+    app.add_option("--seconds", settings.seconds, "seconds to measure once everybody is in")
+        ->check(CLI::Range(1.0, 120.0));
+    app.add_option("--rate", settings.rate, "state-stream sends per second per client")
+        ->check(CLI::Range(1, 60));
+    app.add_option("--threads", settings.threads, "client threads")->check(CLI::Range(1, 32));
+    app.add_option("--server", settings.server,
+                   "a running server at 127.0.0.1:PORT (default: one in this process)");
+    CLI11_PARSE(app, argc, argv);
+
+    net::Address address{"127.0.0.1", 0};
+    std::unique_ptr<net::RoomServer> server;
+    std::thread serverThread;
+    std::atomic<bool> serverStop{false};
+    if (!settings.server.empty()) {
+        const auto colon = settings.server.rfind(':');
+        if (colon == std::string::npos || settings.server.substr(0, colon).rfind("127.", 0) != 0) {
+            std::fprintf(stderr, "netload only loads servers on the loopback interface (127.x.x.x:PORT)\n");
+            return 2;
+        }
+        address = {settings.server.substr(0, colon),
+                   static_cast<std::uint16_t>(std::stoi(settings.server.substr(colon + 1)))};
+    } else {
+        net::ServerConfig config;
+        config.host.bind = {"127.0.0.1", 0};
+        config.maxPeers = static_cast<std::uint32_t>(std::min(4095, settings.clients + 16));
+        config.maxRooms = static_cast<std::uint32_t>(settings.rooms + 16);
+        config.log = [](engine::LogLevel level, const std::string& text) {
+            if (level >= engine::LogLevel::Warning) std::fprintf(stderr, "%s\n", text.c_str());
+        };
+        config.host.log = config.log;
+        server = net::RoomServer::Create(config);
+        if (!server) return 1;
+        address.port = server->Port();
+        serverThread = std::thread([&] {
+            while (!serverStop)
+                server->Poll(1);
+        });
+    }
+
+    Shared shared;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < settings.threads; ++t)
+        threads.emplace_back(RunClients, std::cref(settings), address, t, std::ref(shared));
+
+    const auto start = Clock::now();
+    while (shared.inRoom < settings.clients && Clock::now() - start < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double setupSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("in rooms: %d of %d clients after %.1f s\n", shared.inRoom.load(), settings.clients,
+                setupSeconds);
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // let the first streams settle
+
+    const double cpuStart = server ? ThreadCpuSeconds(serverThread.native_handle()) : 0;
+    const net::ServerCounters countersStart = server ? server->Counters() : net::ServerCounters{};
+    const auto measureStart = Clock::now();
+    shared.measuring = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(settings.seconds));
+    shared.measuring = false;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - measureStart).count();
+    const double cpu = server ? ThreadCpuSeconds(serverThread.native_handle()) - cpuStart : 0;
+    const net::ServerCounters countersEnd = server ? server->Counters() : net::ServerCounters{};
+    shared.stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    serverStop = true;
+    if (serverThread.joinable()) serverThread.join();
+
+    std::printf("measured %.1f s with %d clients in %d rooms at %d Hz\n", elapsed, shared.inRoom.load(),
+                settings.rooms, settings.rate);
+    std::printf("remote call relay latency: p50 %.2f ms, p99 %.2f ms (%zu samples)\n",
+                Percentile(shared.rpcLatencyMs, 0.5), Percentile(shared.rpcLatencyMs, 0.99),
+                shared.rpcLatencyMs.size());
+    std::printf("state stream relay latency: p50 %.2f ms, p99 %.2f ms (%zu samples)\n",
+                Percentile(shared.streamLatencyMs, 0.5), Percentile(shared.streamLatencyMs, 0.99),
+                shared.streamLatencyMs.size());
+    std::printf("downstream per client: %.0f bytes/s (ENet payload and headers)\n",
+                static_cast<double>(shared.bytesDown) / elapsed / std::max(1, shared.inRoom.load()));
+    if (server) {
+        std::printf("server CPU: %.1f %% of one core\n", 100.0 * cpu / elapsed);
+        std::printf("server messages: %.0f in/s, %.0f out/s; refused %llu\n",
+                    static_cast<double>(countersEnd.messagesIn - countersStart.messagesIn) / elapsed,
+                    static_cast<double>(countersEnd.messagesOut - countersStart.messagesOut) / elapsed,
+                    static_cast<unsigned long long>(countersEnd.TotalRefused()));
+    }
+    return shared.inRoom.load() == settings.clients ? 0 : 1;
+}
