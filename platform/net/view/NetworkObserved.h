@@ -22,12 +22,4 @@ public:
     virtual void OnNetworkRead(StreamReader& stream, const StreamInfo& info) = 0;
 };
 
-// Implemented by a physics body (through a small adapter in the physics module or the game) so
-// that remote copies can be made kinematic without the network layer depending on physics.
-class IRemoteBody {
-public:
-    virtual ~IRemoteBody() = default;
-    virtual void SetKinematicForRemote(bool kinematic) = 0;
-};
-
 }  // namespace net

@@ -1,5 +1,9 @@
 #include "platform/net/view/TransformSync.h"
 
+#include <vector>
+
+#include "platform/engine/physics/Rigidbody.h"
+
 #include <algorithm>
 
 #include "platform/engine/core/GameObject.h"
@@ -20,9 +24,12 @@ void TransformSync::Start() {
 void TransformSync::MakeBodiesKinematic() {
     if (kinematicDone_) return;
     kinematicDone_ = true;
-    for (const auto& component : gameObject().Components()) {
-        if (auto* body = dynamic_cast<IRemoteBody*>(component.get())) body->SetKinematicForRemote(true);
-    }
+    // The owner simulates; a copy only follows the stream, so its bodies must not fall or collide
+    // their own way.
+    std::vector<engine::Rigidbody*> bodies;
+    gameObject().GetComponents(bodies);
+    for (engine::Rigidbody* body : bodies)
+        body->SetIsKinematic(true);
 }
 
 void TransformSync::OnNetworkWrite(StreamWriter& stream) {

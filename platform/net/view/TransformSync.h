@@ -2,7 +2,7 @@
 // TransformSync: the owner streams its object's position and rotation (quantized: 1 mm, and
 // 10 bits per rotation component); remote copies render a little behind the newest state,
 // interpolating between the two states around that time, and extrapolate briefly past the newest
-// before holding still. Remote copies' bodies (IRemoteBody) are made kinematic.
+// before holding still. Remote copies' rigid bodies are made kinematic.
 
 #include <deque>
 

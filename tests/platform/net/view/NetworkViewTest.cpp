@@ -97,12 +97,12 @@ TEST_P(NetworkViewTest, NetworkedCreationSyncsTheTransformAndGoesWithItsCreator)
         EXPECT_EQ(copy->gameObject().Name(), "Player(Clone)");
         EXPECT_FALSE(copy->IsMine());
         EXPECT_EQ(copy->InstantiationData(), Value(Array{std::int32_t{7}}));
-        EXPECT_TRUE(copy->GetComponent<testing::FakeBody>()->kinematic);
+        EXPECT_TRUE(copy->GetComponent<engine::Rigidbody>()->IsKinematic());
     });
     a.In([&] {
         NetworkView* mine = NetworkClient::Current().FindView(id);
         EXPECT_TRUE(mine->IsMine());
-        EXPECT_FALSE(mine->GetComponent<testing::FakeBody>()->kinematic);
+        EXPECT_FALSE(mine->GetComponent<engine::Rigidbody>()->IsKinematic());
     });
 
     // The owner moves; the copy follows within the quantization step once it settles.

@@ -14,6 +14,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/scene/Templates.h"
 #include "platform/net/server/RoomServer.h"
@@ -47,12 +48,6 @@ public:
             out.push_back(c.tag);
         return out;
     }
-};
-
-class FakeBody : public engine::Component, public IRemoteBody {
-public:
-    bool kinematic = false;
-    void SetKinematicForRemote(bool value) override { kinematic = value; }
 };
 
 struct PeerWorld {
@@ -123,7 +118,7 @@ public:
         engine::Templates::Register("Player", [](engine::GameObject& root) {
             auto& view = root.AddComponent<NetworkView>();
             root.AddComponent<Receiver>();
-            root.AddComponent<FakeBody>();
+            root.AddComponent<engine::Rigidbody>();
             view.Observe(root.AddComponent<TransformSync>());
         });
         engine::Templates::Register("Bot", [](engine::GameObject& root) {
