@@ -118,7 +118,8 @@ public:
         engine::Templates::Register("Player", [](engine::GameObject& root) {
             auto& view = root.AddComponent<NetworkView>();
             root.AddComponent<Receiver>();
-            root.AddComponent<engine::Rigidbody>();
+            // Weightless, so that the owner's body stays where the test puts it.
+            root.AddComponent<engine::Rigidbody>().SetUseGravity(false);
             view.Observe(root.AddComponent<TransformSync>());
         });
         engine::Templates::Register("Bot", [](engine::GameObject& root) {
