@@ -1,53 +1,264 @@
-// The game client. Until the renderer and the game exist, it ticks an empty world and says so.
+// The game client: a window with the OpenGL renderer, or headless (no window, no GL) when asked
+// or when there is no display. Until the game exists it opens the renderer's sample scene.
+//
+// Exit status: 0 done, 1 a requested screenshot was not written, 2 bad options.
+#include <imgui.h>
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "apps/client/FreeLookCamera.h"
+#include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/render/SampleScene.h"
+#include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/system/Log.h"
+#include "platform/engine/system/Platform.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/DebugOverlay.h"
+#include "platform/engine/window/Window.h"
+
+namespace {
+
+constexpr const char* kSampleScene = "Sample";
+// Frames per second of the real-time loop when neither vsync nor the application sets a rate.
+constexpr int kDefaultFrameRate = 60;
+constexpr std::size_t kMaxNicknameBytes = 32;
+
+struct Options {
+    bool headless = false;
+    std::string server;
+    std::string nickname = "Player";
+    std::string scene = kSampleScene;
+    int frames = 0;
+    double seconds = 0.0;
+    std::string screenshot;
+    std::string platform = "desktop";
+    std::string data;
+    double fixedDt = 0.0;
+    std::string logLevel = "info";
+};
+
+std::optional<engine::RuntimePlatform> ParsePlatform(const std::string& name) {
+    if (name == "desktop") return engine::RuntimePlatform::Desktop;
+    if (name == "editor") return engine::RuntimePlatform::Editor;
+    if (name == "android") return engine::RuntimePlatform::Android;
+    if (name == "ios") return engine::RuntimePlatform::IPhone;
+    return std::nullopt;
+}
+
+// "host:port" with a port in 1..65535 and a host of letters, digits, dots and dashes (or an
+// IPv6 literal in brackets). Nothing of it reaches a shell or a path.
+bool ValidServer(const std::string& text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+    const std::string host = text.substr(0, colon), port = text.substr(colon + 1);
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int p = std::stoi(port);
+    if (p < 1 || p > 65535) return false;
+    if (host.front() == '[')
+        return host.back() == ']' && host.find_first_not_of("[]0123456789abcdefABCDEF:") == std::string::npos;
+    return host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
+           std::string::npos;
+}
+
+void BuildSample() {
+    engine::SampleScene scene = engine::SampleScene::Build();
+    engine::Camera* camera = scene.camera.Get();
+    if (!camera) return;
+    engine::GameObject& eye = camera->gameObject();
+    eye.AddComponent<client::FreeLookCamera>();
+    eye.AddComponent<engine::AudioListener>();
+    // The button clicks audibly (the sound is generated at build time; silence without it).
+    auto& speaker = eye.AddComponent<engine::AudioSource>();
+    if (auto click = engine::AudioClip::Load("Sounds/Click"); click && scene.button) {
+        engine::Ref<engine::AudioSource> source(&speaker);
+        scene.button->onClick += engine::Delegate<>::Keyed(
+            &speaker,
+            [source, click] {
+                if (engine::AudioSource* s = source.Get()) s->PlayOneShot(click);
+            },
+            &speaker);
+    }
+}
+
+// The renderer's figures in the debug overlay; F1 shows and hides them.
+void AddStatsOverlay() {
+    auto shown = std::make_shared<bool>(true);
+    engine::DebugOverlay::Current().onGui += engine::Delegate<>::Anonymous([shown] {
+        if (engine::Input::GetKeyDown(engine::KeyCode::F1)) *shown = !*shown;
+        if (!*shown) return;
+        const engine::RenderStats& s = engine::RenderSystem::LastStats();
+        const float dt = engine::Time::UnscaledDeltaTime();
+        ImGui::SetNextWindowPos(ImVec2(16.f, 84.f), ImGuiCond_FirstUseEver);
+        ImGui::Begin("Renderer", nullptr,
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
+        ImGui::Text("%.0f fps", dt > 0.f ? 1.f / dt : 0.f);
+        ImGui::Text("draw calls %d, triangles %lld", s.drawCalls, static_cast<long long>(s.triangles));
+        ImGui::Text("visible %d, culled %d, particles %d", s.visibleRenderers, s.culledRenderers,
+                    s.particles);
+        const int level = engine::QualitySettings::GetQualityLevel();
+        ImGui::Text("quality %s", engine::QualitySettings::LevelName(level).c_str());
+        ImGui::SameLine();
+        if (ImGui::SmallButton("next"))
+            engine::QualitySettings::SetQualityLevel((level + 1) % engine::QualitySettings::Count());
+        ImGui::TextDisabled("right mouse: look, WASD: move, F11: fullscreen, F1: hide");
+        ImGui::End();
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Sandbox shooter client"};
-    int frames = 0;
-    double seconds = 0.0;
-    double fixedDt = 0.0;
-    std::string logLevel = "info";
-    app.add_option("--frames", frames, "stop after this many frames (0 = no limit)");
-    app.add_option("--seconds", seconds, "stop after this much time (0 = no limit)");
-    app.add_option("--fixed-dt", fixedDt, "advance each frame by this many seconds, as fast as possible");
-    app.add_option("--log-level", logLevel, "debug, info, warning, error or none");
+    Options o;
+    app.add_flag("--headless", o.headless, "no window and no GL context");
+    app.add_option("--server", o.server, "room server as host:port (default: the embedded server)");
+    app.add_option("--nickname", o.nickname, "the player's name");
+    app.add_option("--scene", o.scene, "scene to start in");
+    app.add_option("--frames", o.frames, "stop after this many frames (0 = no limit)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", o.seconds, "stop after this much time (0 = no limit)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot", o.screenshot, "write the last frame to this PNG file");
+    app.add_option("--platform", o.platform, "desktop, editor, android or ios")
+        ->check(CLI::IsMember({"desktop", "editor", "android", "ios"}));
+    app.add_option("--data", o.data, "persistent data folder");
+    app.add_option("--fixed-dt", o.fixedDt, "advance each frame by this many seconds, as fast as possible")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--log-level", o.logLevel, "debug, info, warning, error or none");
     CLI11_PARSE(app, argc, argv);
 
-    engine::World world({.name = "client"});
-    engine::WorldScope scope(world);
     engine::LogLevel level = engine::LogLevel::Info;
-    if (!engine::ParseLogLevel(logLevel, level)) {
-        std::fprintf(stderr, "unknown log level '%s'\n", logLevel.c_str());
+    if (!engine::ParseLogLevel(o.logLevel, level)) {
+        std::fprintf(stderr, "client: unknown log level '%s'\n", o.logLevel.c_str());
         return 2;
     }
+    if (!o.server.empty() && !ValidServer(o.server)) {
+        std::fprintf(stderr, "client: --server wants host:port, got '%s'\n", o.server.c_str());
+        return 2;
+    }
+    if (o.nickname.empty() || o.nickname.size() > kMaxNicknameBytes) {
+        std::fprintf(stderr, "client: --nickname must have 1 to %zu bytes\n", kMaxNicknameBytes);
+        return 2;
+    }
+
+    // Decided before anything else prints, so that the first line says how the client runs.
+    std::string headlessReason;
+    if (o.headless)
+        headlessReason = "--headless";
+    else if (!engine::Window::DisplayNamed())
+        headlessReason = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+
+    engine::WorldConfig config;
+    config.name = "client";
+    if (!o.data.empty()) config.persistentDataPath = o.data;
+    engine::World world(config);
+    engine::WorldScope scope(world);
     engine::CurrentLogSink()->SetConsoleLevel(level);
-    engine::Log::Info(
-        "client: no renderer or game yet; ticking an empty world (stop with Ctrl+C or --frames)");
+    engine::Platform::Facts().platform = *ParsePlatform(o.platform);
+
+    std::unique_ptr<engine::Window> window;
+    std::vector<engine::LogLine> heldLines;
+    if (headlessReason.empty()) {
+        // What opening says goes after the first line: held back here, shown below.
+        engine::LogSink& sink = *engine::CurrentLogSink();
+        std::vector<engine::LogLine> held;
+        const int token = sink.Subscribe([&held](const engine::LogLine& line) { held.push_back(line); });
+        sink.SetConsoleLevel(engine::LogLevel::None);
+        std::string why;
+        window = engine::Window::Open({}, &why);
+        sink.Unsubscribe(token);
+        sink.SetConsoleLevel(level);
+        if (!window) headlessReason = why;
+        heldLines = std::move(held);
+    }
+    if (window)
+        std::printf("client: windowed, %s\n", window->DeviceName().c_str());
+    else
+        std::printf("client: running headless: %s\n", headlessReason.c_str());
+    std::fflush(stdout);
+    for (const engine::LogLine& line : heldLines)
+        if (line.level >= level)
+            std::fprintf(stderr, "[%s] %s\n", engine::LogLevelName(line.level), line.text.c_str());
+    // No window, no sound card: the silent backend keeps sources and clips working.
+    engine::AudioSystem::Use(window ? engine::AudioBackendKind::Auto : engine::AudioBackendKind::Silent);
+
+    engine::SceneManager::RegisterScene(kSampleScene, BuildSample);
+    if (engine::SceneManager::BuildIndexOf(o.scene) < 0) {
+        engine::Log::Error("client: unknown scene '" + o.scene + "' (scenes: " + kSampleScene + ")");
+        return 2;
+    }
+    engine::SceneManager::LoadScene(o.scene);
+    engine::SceneManager::RunPendingLoads();
+    if (window) AddStatsOverlay();
+    if (!o.server.empty())
+        engine::Log::Warning("client: no network layer yet; --server " + o.server + " is not used");
+    engine::Log::Info("client: player '" + o.nickname + "' in scene '" + o.scene + "'");
+
+    bool screenshotRequested = false;
+    bool screenshotWritten = false;
+    const auto requestScreenshot = [&] {
+        screenshotRequested = true;
+        engine::RenderSystem::RequestScreenshot(o.screenshot, [&](bool ok) { screenshotWritten = ok; });
+    };
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    const auto start = last;
-    for (int frame = 0; !world.QuitRequested(); ++frame) {
-        if (frames > 0 && frame >= frames) break;
-        if (seconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= seconds) break;
-        float dt = static_cast<float>(fixedDt);
-        if (fixedDt <= 0) {
-            std::this_thread::sleep_until(last + std::chrono::milliseconds(16));
-            auto now = Clock::now();
+    const auto start = Clock::now();
+    auto last = start;
+    auto nextFrame = start;
+    for (int frame = 0;; ++frame) {
+        const bool framesDone = o.frames > 0 && frame >= o.frames;
+        const bool timeUp =
+            o.seconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= o.seconds;
+        const bool closing = world.QuitRequested() || (window && window->CloseRequested());
+        if (framesDone || timeUp || closing) {
+            // The picture is of the last frame: with --frames it was asked for in time; otherwise
+            // one more frame is drawn for it.
+            if (o.screenshot.empty() || screenshotRequested || closing) break;
+            requestScreenshot();
+        } else if (!o.screenshot.empty() && o.frames > 0 && frame == o.frames - 1) {
+            requestScreenshot();
+        }
+        if (window) window->PumpEvents();
+
+        float dt = static_cast<float>(o.fixedDt);
+        if (o.fixedDt <= 0.0) {
+            // Vsync paces a window; otherwise sleep to the target rate.
+            if (!window || !window->VsyncActive()) {
+                const int rate = engine::Application::TargetFrameRate() > 0
+                                     ? engine::Application::TargetFrameRate()
+                                     : kDefaultFrameRate;
+                nextFrame += std::chrono::microseconds(1000000 / rate);
+                const auto now = Clock::now();
+                if (nextFrame > now)
+                    std::this_thread::sleep_until(nextFrame);
+                else
+                    nextFrame = now;  // late: do not try to catch up
+            }
+            const auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
         world.Tick(dt);
+        if (screenshotRequested && framesDone) break;
     }
     engine::Log::Info("client: stopped after " + std::to_string(engine::Time::FrameCount()) + " frames");
+    window.reset();  // the renderer goes while the world is still current
+    if (!o.screenshot.empty() && !screenshotWritten) {
+        engine::Log::Error("client: the screenshot '" + o.screenshot + "' was not written");
+        return 1;
+    }
     return 0;
 }
