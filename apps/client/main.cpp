@@ -28,6 +28,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/DebugOverlay.h"
 #include "platform/engine/window/Window.h"
+#include "platform/net/view/NetworkClient.h"
 
 namespace {
 
@@ -71,6 +72,30 @@ bool ValidServer(const std::string& text) {
         return host.back() == ']' && host.find_first_not_of("[]0123456789abcdefABCDEF:") == std::string::npos;
     return host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
            std::string::npos;
+}
+
+// The given room server, or the embedded one (started in this process, reachable by others on
+// the machine and the network) when none is given.
+void ConnectToRoomServer(const Options& o) {
+    net::NetworkSettings settings;
+    settings.nickname = o.nickname;
+    settings.appVersion = engine::Application::Version();
+    if (!o.server.empty()) {
+        const auto colon = o.server.rfind(':');
+        std::string host = o.server.substr(0, colon);
+        if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+        settings.server = net::Address{host, static_cast<std::uint16_t>(std::stoi(o.server.substr(colon + 1)))};
+    }
+    net::NetworkClient& network = net::NetworkClient::Current();
+    if (!network.Connect(settings)) {
+        engine::Log::Error("client: no room server could be reached or started; playing without one");
+        return;
+    }
+    if (const net::RoomServer* embedded = network.EmbeddedServer())
+        engine::Log::Info("client: embedded room server on port " + std::to_string(embedded->Port()) +
+                          " (others join with --server <this host>:" + std::to_string(embedded->Port()) + ")");
+    else
+        engine::Log::Info("client: connecting to room server " + o.server);
 }
 
 void BuildSample() {
@@ -203,8 +228,7 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadScene(o.scene);
     engine::SceneManager::RunPendingLoads();
     if (window) AddStatsOverlay();
-    if (!o.server.empty())
-        engine::Log::Warning("client: no network layer yet; --server " + o.server + " is not used");
+    ConnectToRoomServer(o);
     engine::Log::Info("client: player '" + o.nickname + "' in scene '" + o.scene + "'");
 
     bool screenshotRequested = false;
