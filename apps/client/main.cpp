@@ -1,5 +1,6 @@
 // The game client: a window with the OpenGL renderer, or headless (no window, no GL) when asked
-// or when there is no display. Until the game exists it opens the renderer's sample scene.
+// or when there is no display. It starts through the framework (InitScene, then the main menu);
+// --scene Sample opens the renderer's test scene instead.
 //
 // Exit status: 0 done, 1 a requested screenshot was not written, 2 bad options.
 #include <imgui.h>
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include "apps/client/FreeLookCamera.h"
+#include "framework/placeholders/PlaceholderScenes.h"
+#include "framework/scenes/Boot.h"
+#include "framework/scenes/SceneLoaderBase.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
@@ -41,7 +45,7 @@ struct Options {
     bool headless = false;
     std::string server;
     std::string nickname = "Player";
-    std::string scene = kSampleScene;
+    std::string scene;  // empty: start through the framework (InitScene, then MainMenu)
     int frames = 0;
     double seconds = 0.0;
     std::string screenshot;
@@ -84,7 +88,8 @@ void ConnectToRoomServer(const Options& o) {
         const auto colon = o.server.rfind(':');
         std::string host = o.server.substr(0, colon);
         if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
-        settings.server = net::Address{host, static_cast<std::uint16_t>(std::stoi(o.server.substr(colon + 1)))};
+        settings.server =
+            net::Address{host, static_cast<std::uint16_t>(std::stoi(o.server.substr(colon + 1)))};
     }
     net::NetworkClient& network = net::NetworkClient::Current();
     if (!network.Connect(settings)) {
@@ -93,7 +98,8 @@ void ConnectToRoomServer(const Options& o) {
     }
     if (const net::RoomServer* embedded = network.EmbeddedServer())
         engine::Log::Info("client: embedded room server on port " + std::to_string(embedded->Port()) +
-                          " (others join with --server <this host>:" + std::to_string(embedded->Port()) + ")");
+                          " (others join with --server <this host>:" + std::to_string(embedded->Port()) +
+                          ")");
     else
         engine::Log::Info("client: connecting to room server " + o.server);
 }
@@ -151,7 +157,7 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", o.headless, "no window and no GL context");
     app.add_option("--server", o.server, "room server as host:port (default: the embedded server)");
     app.add_option("--nickname", o.nickname, "the player's name");
-    app.add_option("--scene", o.scene, "scene to start in");
+    app.add_option("--scene", o.scene, "scene to start in (\"Sample\": the renderer's test scene)");
     app.add_option("--frames", o.frames, "stop after this many frames (0 = no limit)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", o.seconds, "stop after this much time (0 = no limit)")
@@ -221,15 +227,28 @@ int main(int argc, char** argv) {
     engine::AudioSystem::Use(window ? engine::AudioBackendKind::Auto : engine::AudioBackendKind::Silent);
 
     engine::SceneManager::RegisterScene(kSampleScene, BuildSample);
-    if (engine::SceneManager::BuildIndexOf(o.scene) < 0) {
-        engine::Log::Error("client: unknown scene '" + o.scene + "' (scenes: " + kSampleScene + ")");
+    Korvi::Placeholders::Link();
+    if (!o.scene.empty() && engine::SceneManager::BuildIndexOf(o.scene) < 0) {
+        engine::Log::Error("client: unknown scene '" + o.scene + "'");
         return 2;
     }
-    engine::SceneManager::LoadScene(o.scene);
-    engine::SceneManager::RunPendingLoads();
+    if (o.scene == kSampleScene) {
+        // The renderer's test scene, without the framework.
+        engine::SceneManager::LoadScene(o.scene);
+        engine::SceneManager::RunPendingLoads();
+    } else {
+        // Through the framework: start-up hooks, "InitScene", then a fading switch to the first
+        // scene (MainMenu unless --scene names another).
+        if (!Korvi::Boot::Start()) {
+            engine::Log::Error("client: the framework did not start");
+            return 1;
+        }
+        if (!o.scene.empty()) Korvi::SceneManagement::SceneLoaderBase::SetTargetScene(o.scene);
+    }
     if (window) AddStatsOverlay();
     ConnectToRoomServer(o);
-    engine::Log::Info("client: player '" + o.nickname + "' in scene '" + o.scene + "'");
+    engine::Log::Info("client: player '" + o.nickname + "'" +
+                      (o.scene.empty() ? "" : " starting in scene '" + o.scene + "'"));
 
     bool screenshotRequested = false;
     bool screenshotWritten = false;
