@@ -1,0 +1,80 @@
+#include "game/content/Content.h"
+
+#include "game/content/ContentParts.h"
+#include "game/match/GameManager.h"
+#include "game/match/MatchVocabulary.h"
+#include "game/match/NetworkNames.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/Templates.h"
+#include "platform/engine/system/WorldLocal.h"
+
+namespace game {
+namespace {
+
+struct Registered {
+    bool done = false;
+};
+engine::WorldLocal<Registered> g_registered;
+
+struct Skin {
+    const char* id;
+    engine::Color body;
+    engine::Color limbs;
+};
+const Skin kSkins[] = {
+    {"MyPlayer", {0.2f, 0.4f, 0.85f, 1.f}, {0.9f, 0.75f, 0.6f, 1.f}},
+    {"MyPlayer_Desert", {0.75f, 0.62f, 0.38f, 1.f}, {0.4f, 0.32f, 0.22f, 1.f}},
+    {"MyPlayer_Red", {0.8f, 0.18f, 0.15f, 1.f}, {0.25f, 0.25f, 0.25f, 1.f}},
+};
+
+}  // namespace
+
+const std::vector<std::string>& CharacterSkins() {
+    static const std::vector<std::string> skins = [] {
+        std::vector<std::string> out;
+        for (const Skin& s : kSkins)
+            out.emplace_back(s.id);
+        return out;
+    }();
+    return skins;
+}
+
+const std::vector<std::string>& SpawnMenuObjects() {
+    static const std::vector<std::string> objects = {"Crate"};
+    return objects;
+}
+
+std::vector<std::string> ContentScenes() {
+    return {names::kDesert, names::kChoosedMap};
+}
+
+void RegisterContent() {
+    if (g_registered.Get().done) return;
+    g_registered.Get().done = true;
+
+    RegisterMatchVocabulary();
+    for (const Skin& skin : kSkins) {
+        engine::Templates::Register(skin.id, [skin](engine::GameObject& root) {
+            content::BuildCharacter(root, skin.body, skin.limbs);
+        });
+        GameManager::RegisterCharacterTemplate(skin.id);
+        RegisterNetworkedTemplate(skin.id);
+    }
+    engine::Templates::Register(names::kChatAudio, content::BuildChatAudio);
+    RegisterNetworkedTemplate(names::kChatAudio);
+    engine::Templates::Register(names::kPlayerCanvas, content::BuildPlayerCanvas);
+    engine::Templates::Register("Crate", content::BuildCrate);
+    for (const std::string& name : SpawnMenuObjects())
+        RegisterNetworkedTemplate(name);
+
+    if (engine::SceneManager::BuildIndexOf(names::kDesert) < 0)
+        engine::SceneManager::RegisterScene(names::kDesert, content::BuildDesert, names::kDesertIndex);
+    // The level choice belongs to the menus; until they register it, a stand-in keeps the
+    // lost-connection path landing somewhere.
+    if (engine::SceneManager::BuildIndexOf(names::kChoosedMap) < 0)
+        engine::SceneManager::RegisterScene(names::kChoosedMap, content::BuildChoosedMap,
+                                            names::kChoosedMapIndex);
+}
+
+}  // namespace game

@@ -1,0 +1,288 @@
+#include "game/match/GameManager.h"
+
+#include <cmath>
+
+#include "game/combat/PlayerManager.h"
+#include "game/combat/PlayerMyController.h"
+#include "game/match/BotOwnership.h"
+#include "game/match/NetworkNames.h"
+#include "game/match/PropiertiesKeys.h"
+#include "game/match/SpawnPoint.h"
+#include "game/social/PlayerVoiceController.h"
+#include "game/ui/FindObject.h"
+#include "game/ui/MyUtils.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Time.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/io/KeyValueStore.h"
+#include "platform/engine/math/Random.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/Templates.h"
+#include "platform/engine/system/Log.h"
+#include "platform/engine/system/WorldLocal.h"
+#include "platform/net/view/NetworkClient.h"
+#include "platform/net/view/NetworkView.h"
+
+namespace game {
+namespace {
+
+struct MatchLocals {
+    engine::Ref<GameManager> instance;
+    engine::Event<> onNewPlayer;
+    std::set<std::string, std::less<>> characterTemplates;
+};
+engine::WorldLocal<MatchLocals> g_match;
+
+net::NetworkClient& Net() {
+    return net::NetworkClient::Current();
+}
+
+bool IsUnit(const engine::Quaternion& q) {
+    if (!q.IsFinite()) return false;
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return std::fabs(length - 1.f) <= GameManager::kUnitRotationTolerance;
+}
+
+}  // namespace
+
+GameManager* GameManager::Instance() {
+    return g_match.Get().instance.Get();
+}
+
+engine::Event<>& GameManager::OnNewPlayer() {
+    return g_match.Get().onNewPlayer;
+}
+
+void GameManager::RegisterCharacterTemplate(std::string name) {
+    g_match.Get().characterTemplates.insert(std::move(name));
+}
+
+bool GameManager::IsCharacterTemplate(std::string_view name) {
+    const auto& set = g_match.Get().characterTemplates;
+    return set.find(name) != set.end();
+}
+
+std::string GameManager::CurrentSkinID() const {
+    std::string skin = engine::Settings::Store().GetString("Skin", names::kDefaultSkin);
+    if (IsCharacterTemplate(skin)) return skin;
+    engine::Log::Warning("GameManager: unknown skin '" + skin + "', using " + names::kDefaultSkin);
+    return names::kDefaultSkin;
+}
+
+void GameManager::Awake() {
+    g_match.Get().instance = this;
+    net::NetworkClient& net = Net();
+    net.playerLeft += engine::Delegate<const net::Player&>::Bind<&GameManager::OnPlayerLeft>(this);
+    net.disconnected += engine::Delegate<net::DisconnectReason>::Bind<&GameManager::OnDisconnected>(this);
+}
+
+void GameManager::OnDestroy() {
+    net::NetworkClient& net = Net();
+    net.playerLeft -= engine::Delegate<const net::Player&>::Bind<&GameManager::OnPlayerLeft>(this);
+    net.disconnected -= engine::Delegate<net::DisconnectReason>::Bind<&GameManager::OnDisconnected>(this);
+    if (g_match.Get().instance.Get() == this) g_match.Get().instance = nullptr;
+}
+
+void GameManager::Start() {
+    StartRoutine(MatchStart());
+}
+
+engine::Routine GameManager::MatchStart() {
+    net::NetworkClient& net = Net();
+    if (net.InRoom()) {
+        net::Table properties;
+        properties.Set(PropiertiesKeys::CurVehicleViewId, net::Value(std::int32_t{0}));
+        net.Client().SetPlayerProperties(net.LocalActor(), properties);
+    }
+    engine::Time::SetTimeScale(1.f);
+    StartRoutine(SpawnPlayer(0.f));
+    co_yield engine::Wait::Seconds(1.0);
+    // The player list and the bot spawner start here once they exist.
+}
+
+SpawnPoint* GameManager::PickFreePoint() const {
+    // Uniform among the free points: the same odds as drawing indices until a free one comes up,
+    // without looping inside the frame.
+    std::vector<SpawnPoint*> free;
+    for (const engine::Ref<SpawnPoint>& point : spawn_points)
+        if (point && point->IsFree()) free.push_back(point.Get());
+    if (free.empty()) return nullptr;
+    return free[static_cast<std::size_t>(MyUtils::Rng().Range(0, static_cast<int>(free.size())))];
+}
+
+bool GameManager::CreateCharacterAt(const SpawnPoint& point) {
+    const engine::Transform& at = point.transform();
+    engine::GameObject* character = Net().Instantiate(CurrentSkinID(), at.Position(), at.Rotation());
+    if (!character) return false;
+    player = character;
+    _playerController = character->GetComponent<PlayerMyController>();
+    if (_voiceController) _voiceController->playerTransform = &character->transform();
+    return true;
+}
+
+engine::Routine GameManager::SpawnPlayer(float respawnTime) {
+    if (respawnTime > 0.f) co_yield engine::Wait::Seconds(respawnTime);
+    engine::Templates::Instantiate(names::kPlayerCanvas);
+    // No free point (or not in a room yet): try again on a later frame, never blocking this one.
+    while (true) {
+        if (SpawnPoint* point = PickFreePoint(); point && CreateCharacterAt(*point)) break;
+        co_yield engine::Wait::NextFrame();
+    }
+    engine::GameObject* voice =
+        Net().Instantiate(names::kChatAudio, transform().Position(), transform().LocalRotation());
+    _audioChat = voice;
+    _voiceController = voice ? voice->GetComponent<PlayerVoiceController>() : nullptr;
+    if (_voiceController && player) _voiceController->playerTransform = &player->transform();
+    ChangeOwner();
+    NewPlayer();
+    if (scene_camera) scene_camera->SetActive(false);
+}
+
+void GameManager::Respawn(float respawnTime) {
+    _isSpawn = false;
+    if (!player) return;
+    StartRoutine(RespawnRoutine(respawnTime));
+}
+
+engine::Routine GameManager::RespawnRoutine(float respawnTime) {
+    if (respawnTime > 0.f) co_yield engine::Wait::Seconds(respawnTime);
+    if (player) Net().Destroy(player.Get());
+    player = nullptr;
+    _playerController = nullptr;
+    while (true) {
+        if (SpawnPoint* point = PickFreePoint(); point && CreateCharacterAt(*point)) break;
+        co_yield engine::Wait::NextFrame();
+    }
+    NewPlayer();
+    ChangeOwner();
+    if (engine::GameObject* keys = FindObject::FindHud("CarKeys")) keys->SetActive(false);
+    _isSpawn = true;
+}
+
+void GameManager::UpdatePlayer() {
+    if (_playerController) _playerController->UpdatePlayerID(Net().LocalActor());
+    OnNewPlayer().Invoke();
+}
+
+void GameManager::NewPlayer() {
+    if (net::NetworkView* view = GetComponent<net::NetworkView>())
+        view->Rpc(names::kUpdatePlayer, net::msg::RpcTarget::All);
+}
+
+void GameManager::ChangeOwner() {
+    net::NetworkClient& net = Net();
+    if (!net.InRoom()) return;
+    net.Client().SetMasterClient(net.LocalActor());
+    // The switch is confirmed later: the bots go to whoever is master now.
+    GiveBotsTo(net.Client().MasterActor());
+}
+
+engine::Routine GameManager::ClearSpawnProcess() {
+    co_yield engine::Wait::Seconds(kSpawnThrottleSeconds);
+    spawn_process = false;
+}
+
+void GameManager::SpawnObject(const std::string& name, const engine::Vector3& position) {
+    if (spawn_process) return;
+    spawn_process = true;
+    StartRoutine(ClearSpawnProcess());
+    if (Net().IsMasterClient()) {
+        SpawnObjectMaster(name, position);
+    } else if (net::NetworkView* view = GetComponent<net::NetworkView>()) {
+        view->Rpc(names::kSpawnObjectMaster, net::msg::RpcTarget::MasterClient, name, position);
+    }
+}
+
+void GameManager::SpawnOjectGui(const std::string& name) {
+    if (!player) return;
+    if (const PlayerManager* life = player->GetComponent<PlayerManager>(); life && life->IsDead()) return;
+    const engine::Transform& t = player->transform();
+    SpawnObject(name, t.Position() + engine::Vector3::Up() * 2.f + t.Forward() * 4.f);
+}
+
+bool GameManager::Admit(const std::string& name, const engine::Vector3& position,
+                        const engine::Quaternion& rotation, std::int32_t sender, bool build) {
+    net::NetworkClient& net = Net();
+    const auto refuse = [&](const std::string& why) {
+        engine::Log::Warning("GameManager: refused to create '" + name + "' for actor " +
+                             std::to_string(sender) + ": " + why);
+        return false;
+    };
+    if (!net.IsMasterClient()) return refuse("not the master client");
+    bool known = false;
+    if (build) {
+        const std::string prefix = names::kBuildPrefabsPrefix;
+        known = name.starts_with(prefix) && buildPieces.count(name.substr(prefix.size())) > 0;
+    } else {
+        known = spawnMenuObjects.count(name) > 0 || botTemplates.count(name) > 0;
+    }
+    if (!known) return refuse("not an allowed name");
+    if (!position.IsFinite()) return refuse("position is not finite");
+    if (!IsUnit(rotation)) return refuse("rotation is not a unit rotation");
+
+    const double now = engine::Time::UnscaledTime();
+    std::deque<double>& times = requestTimes_[sender];
+    while (!times.empty() && now - times.front() >= 1.0)
+        times.pop_front();
+    if (static_cast<int>(times.size()) >= kMaxSpawnRequestsPerSecond) return refuse("too many requests");
+
+    std::erase_if(roomObjects_, [](const engine::Ref<engine::GameObject>& o) { return !o; });
+    if (roomObjects_.size() >= kMaxRoomObjects) return refuse("the room holds too many objects");
+    times.push_back(now);
+    return true;
+}
+
+engine::GameObject* GameManager::CreateRoomObject(const std::string& name, const engine::Vector3& position,
+                                                  const engine::Quaternion& rotation, bool build) {
+    net::NetworkClient& net = Net();
+    // Offline, building pieces belong to the one player.
+    const bool roomOwned = !(build && net.IsOffline());
+    engine::GameObject* object = net.Instantiate(name, position, rotation, {}, roomOwned);
+    if (!object) return nullptr;
+    roomObjects_.push_back(object);
+    if (!build) {
+        if (net::NetworkView* view = object->GetComponent<net::NetworkView>())
+            view->TransferOwnership(net.Client().MasterActor());
+    }
+    return object;
+}
+
+engine::GameObject* GameManager::SpawnObjectMaster(const std::string& name, const engine::Vector3& position) {
+    if (!Admit(name, position, engine::Quaternion::Identity(), Net().LocalActor(), false)) return nullptr;
+    return CreateRoomObject(name, position, engine::Quaternion::Identity(), false);
+}
+
+engine::GameObject* GameManager::SpawnMasterEnemy(const std::string& name, const engine::Vector3& position) {
+    if (Net().IsMasterClient()) return SpawnObjectMaster(name, position);
+    if (net::NetworkView* view = GetComponent<net::NetworkView>())
+        view->Rpc(names::kSpawnObjectMaster, net::msg::RpcTarget::MasterClient, name, position);
+    return nullptr;
+}
+
+engine::GameObject* GameManager::SpawnBuildObjectMaster(const std::string& name,
+                                                        const engine::Vector3& position,
+                                                        const engine::Quaternion& rot) {
+    if (!Admit(name, position, rot, Net().LocalActor(), true)) return nullptr;
+    return CreateRoomObject(name, position, rot, true);
+}
+
+void GameManager::RpcSpawnObjectMaster(std::string name, engine::Vector3 position, const net::RpcInfo& info) {
+    if (!Admit(name, position, engine::Quaternion::Identity(), info.sender, false)) return;
+    CreateRoomObject(name, position, engine::Quaternion::Identity(), false);
+}
+
+void GameManager::RpcSpawnBuildObjectMaster(std::string name, engine::Vector3 position,
+                                            engine::Quaternion rot, const net::RpcInfo& info) {
+    if (!Admit(name, position, rot, info.sender, true)) return;
+    CreateRoomObject(name, position, rot, true);
+}
+
+void GameManager::OnPlayerLeft(const net::Player&) {
+    UpdatePlayer();
+}
+
+void GameManager::OnDisconnected(net::DisconnectReason) {
+    engine::SceneManager::LoadScene(names::kChoosedMap);
+}
+
+}  // namespace game

@@ -1,0 +1,129 @@
+#pragma once
+// GameManager: the match manager of a map scene (one per map, on a scene object with its own
+// network view). It starts the match for the local player, creates and re-creates the local
+// character at a free spawn point, creates the player's voice object, and is the one door
+// through which any peer asks the master client to create shared objects. The player who
+// (re)spawns last takes the master-client role and with it the bots.
+//
+// Requests that reach the master client from the network are checked before anything is made:
+// only the names the scene allows, finite positions and unit rotations, at most
+// kMaxSpawnRequestsPerSecond per sender and kMaxRoomObjects made by this manager alive at once.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Delegate.h"
+#include "platform/engine/core/Ref.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Vector3.h"
+#include "platform/engine/routine/Routine.h"
+#include "platform/net/transport/Transport.h"
+#include "platform/net/view/RemoteCalls.h"
+
+namespace engine {
+class GameObject;
+}
+namespace net {
+struct Player;
+}
+
+namespace game {
+
+class PlayerMyController;
+class PlayerVoiceController;
+class SpawnPoint;
+
+class GameManager : public engine::Component {
+public:
+    // Seconds an accepted spawn-menu request blocks the next one.
+    static constexpr double kSpawnThrottleSeconds = 0.6;
+    // Requests accepted per sender within one second of unscaled time, on the master client.
+    static constexpr int kMaxSpawnRequestsPerSecond = 4;
+    // Shared objects made through this manager that may exist at once.
+    static constexpr std::size_t kMaxRoomObjects = 128;
+    // How far a rotation's length may be from 1 and still count as a unit rotation.
+    static constexpr float kUnitRotationTolerance = 1e-3f;
+
+    // The current world's match manager, or null. Not owned.
+    static GameManager* Instance();
+    // Raised on every peer when any player's character is (re)created and when a player leaves.
+    static engine::Event<>& OnNewPlayer();
+
+    // Character templates (skin ids) the stored "Skin" may name, for the current world.
+    static void RegisterCharacterTemplate(std::string name);
+    static bool IsCharacterTemplate(std::string_view name);
+
+    // ----- scene fields -----
+    std::vector<engine::Ref<SpawnPoint>> spawn_points;
+    engine::Ref<engine::GameObject> scene_camera;
+    // What the spawn menu, the bot spawner and the build system may ask the master client for.
+    std::set<std::string, std::less<>> spawnMenuObjects;
+    std::set<std::string, std::less<>> botTemplates;
+    std::set<std::string, std::less<>> buildPieces;  // piece names without "BuildPrefabs/"
+
+    // ----- state -----
+    engine::Ref<engine::GameObject> player;  // the local character; null until the first spawn
+    engine::Ref<engine::GameObject> _audioChat;
+    engine::Ref<PlayerMyController> _playerController;
+    engine::Ref<PlayerVoiceController> _voiceController;
+    bool _isSpawn = false;
+    bool spawn_process = false;
+
+    // The stored "Skin" when it names a character template, else "MyPlayer".
+    std::string CurrentSkinID() const;
+
+    // ----- operations -----
+    engine::Routine SpawnPlayer(float respawnTime);
+    // Re-creates the local character after respawnTime seconds; nothing before a first spawn.
+    void Respawn(float respawnTime);
+    // Remote-call handler: refreshes per-player state on this peer.
+    void UpdatePlayer();
+    // Sends "UpdatePlayer" to all, this peer included.
+    void NewPlayer();
+    // Requests the master-client role for the local player and gives the bots to the master.
+    void ChangeOwner();
+    // Throttled request to create a shared object (0.6 s between accepted requests).
+    void SpawnObject(const std::string& name, const engine::Vector3& position);
+    // SpawnObject 2 m above and 4 m in front of the live local character; nothing without one.
+    void SpawnOjectGui(const std::string& name);
+    // Master client only: a room-owned object given to the master client; null when refused.
+    // Not owned.
+    engine::GameObject* SpawnObjectMaster(const std::string& name, const engine::Vector3& position);
+    // On the master client as SpawnObjectMaster; elsewhere sent to the master client (null).
+    engine::GameObject* SpawnMasterEnemy(const std::string& name, const engine::Vector3& position);
+    // Master client only: a room-owned building piece ("BuildPrefabs/" + a known piece).
+    engine::GameObject* SpawnBuildObjectMaster(const std::string& name, const engine::Vector3& position,
+                                               const engine::Quaternion& rot);
+
+    // Remote-call entry points (checked with the sender of the call).
+    void RpcSpawnObjectMaster(std::string name, engine::Vector3 position, const net::RpcInfo& info);
+    void RpcSpawnBuildObjectMaster(std::string name, engine::Vector3 position, engine::Quaternion rot,
+                                   const net::RpcInfo& info);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine MatchStart();
+    engine::Routine RespawnRoutine(float respawnTime);
+    engine::Routine ClearSpawnProcess();
+    SpawnPoint* PickFreePoint() const;
+    bool CreateCharacterAt(const SpawnPoint& point);
+    bool Admit(const std::string& name, const engine::Vector3& position, const engine::Quaternion& rotation,
+               std::int32_t sender, bool build);
+    engine::GameObject* CreateRoomObject(const std::string& name, const engine::Vector3& position,
+                                         const engine::Quaternion& rotation, bool build);
+    void OnPlayerLeft(const net::Player& player);
+    void OnDisconnected(net::DisconnectReason reason);
+
+    std::map<std::int32_t, std::deque<double>> requestTimes_;
+    std::vector<engine::Ref<engine::GameObject>> roomObjects_;
+};
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "game/match/MatchVocabulary.h"
+
+#include "game/match/GameManager.h"
+#include "game/match/NetworkNames.h"
+#include "platform/net/view/NetworkClient.h"
+#include "platform/net/view/RemoteCalls.h"
+
+namespace game {
+
+void RegisterMatchVocabulary() {
+    net::RemoteCalls::Register<GameManager>(names::kUpdatePlayer, &GameManager::UpdatePlayer);
+    net::RemoteCalls::Register<GameManager>(names::kSpawnObjectMaster, &GameManager::RpcSpawnObjectMaster);
+    net::RemoteCalls::Register<GameManager>(names::kSpawnBuildObjectMaster,
+                                            &GameManager::RpcSpawnBuildObjectMaster);
+}
+
+void RegisterNetworkedTemplate(const std::string& name) {
+    net::NetworkClient::Current().RegisterNetworkedTemplate(name);
+}
+
+}  // namespace game
