@@ -1,6 +1,7 @@
 // The game client: a window with the OpenGL renderer, or headless (no window, no GL) when asked
 // or when there is no display. It starts through the framework (InitScene, then the main menu);
-// --scene Sample opens the renderer's test scene instead.
+// --scene Sample opens the renderer's test scene instead; --scene with a map joins (or creates) the
+// room of that map and plays it.
 //
 // Exit status: 0 done, 1 a requested screenshot was not written, 2 bad options.
 #include <imgui.h>
@@ -18,6 +19,9 @@
 #include "framework/placeholders/PlaceholderScenes.h"
 #include "framework/scenes/Boot.h"
 #include "framework/scenes/SceneLoaderBase.h"
+#include "game/content/Content.h"
+#include "game/match/MapRoom.h"
+#include "game/match/NetworkNames.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
@@ -228,6 +232,7 @@ int main(int argc, char** argv) {
 
     engine::SceneManager::RegisterScene(kSampleScene, BuildSample);
     Korvi::Placeholders::Link();
+    game::RegisterContent();
     if (!o.scene.empty() && engine::SceneManager::BuildIndexOf(o.scene) < 0) {
         engine::Log::Error("client: unknown scene '" + o.scene + "'");
         return 2;
@@ -243,7 +248,22 @@ int main(int argc, char** argv) {
             engine::Log::Error("client: the framework did not start");
             return 1;
         }
-        if (!o.scene.empty()) Korvi::SceneManagement::SceneLoaderBase::SetTargetScene(o.scene);
+        std::string first = o.scene;
+        if (game::IsMapScene(o.scene)) {
+            // A map is played in its room: the level choice first, then the map once in the room.
+            first = game::names::kChoosedMap;
+            game::PlayMapInRoom(o.scene, first);
+        }
+        if (!first.empty()) {
+            // The first transition only exists from the end of the first frame; its target can be
+            // changed until it loads, which is after the screen is obscured.
+            auto done = std::make_shared<bool>(false);
+            Korvi::SceneManagement::SceneLoaderBase::OnScreenObscured() += [first, done] {
+                if (*done) return;
+                *done = true;
+                Korvi::SceneManagement::SceneLoaderBase::SetTargetScene(first);
+            };
+        }
     }
     if (window) AddStatsOverlay();
     ConnectToRoomServer(o);

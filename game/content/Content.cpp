@@ -68,8 +68,8 @@ void RegisterContent() {
     for (const std::string& name : SpawnMenuObjects())
         RegisterNetworkedTemplate(name);
 
-    if (engine::SceneManager::BuildIndexOf(names::kDesert) < 0)
-        engine::SceneManager::RegisterScene(names::kDesert, content::BuildDesert, names::kDesertIndex);
+    // The real map takes over the framework's placeholder of the same name and index.
+    engine::SceneManager::ReplaceScene(names::kDesert, content::BuildDesert, names::kDesertIndex);
     // The level choice belongs to the menus; until they register it, a stand-in keeps the
     // lost-connection path landing somewhere.
     if (engine::SceneManager::BuildIndexOf(names::kChoosedMap) < 0)

@@ -8,20 +8,36 @@
 
 namespace game {
 
-bool SpawnPoint::IsCharacter(engine::Collider& other) {
+engine::GameObject* SpawnPoint::Character(engine::Collider& other) {
     // The body's solid shape stands for the character; its feet trigger would count it twice.
-    if (other.IsTrigger()) return false;
-    const engine::Rigidbody* body = other.AttachedRigidbody();
-    const engine::GameObject& object = body ? body->gameObject() : other.gameObject();
-    return object.GetComponent<PlayerMyController>() != nullptr;
+    if (other.IsTrigger()) return nullptr;
+    engine::Rigidbody* body = other.AttachedRigidbody();
+    engine::GameObject& object = body ? body->gameObject() : other.gameObject();
+    return object.GetComponent<PlayerMyController>() ? &object : nullptr;
 }
 
 void SpawnPoint::OnTriggerEnter(engine::Collider& other) {
-    if (IsCharacter(other)) _isFree = false;
+    if (engine::GameObject* character = Character(other)) {
+        _isFree = false;
+        occupant_ = character;
+        watching_ = true;
+    }
 }
 
 void SpawnPoint::OnTriggerExit(engine::Collider& other) {
-    if (IsCharacter(other)) _isFree = true;
+    if (Character(other)) {
+        _isFree = true;
+        occupant_ = nullptr;
+        watching_ = false;
+    }
+}
+
+void SpawnPoint::FixedUpdate() {
+    // Only a point this copy saw taken: on other peers the owner's stream decides.
+    if (watching_ && !occupant_) {
+        _isFree = true;
+        watching_ = false;
+    }
 }
 
 void SpawnPoint::OnNetworkWrite(net::StreamWriter& stream) {

@@ -361,6 +361,22 @@ void NoSuchScene(int index) {
 
 // ----- build list -----
 
+int SceneManager::ReplaceScene(std::string name, SceneBuilder builder, int buildIndex) {
+    SceneManagerState* s = StateFor("ReplaceScene");
+    if (!s) return -1;
+    if (!builder) {
+        Log::Error("SceneManager: ReplaceScene needs a builder");
+        return -1;
+    }
+    for (BuildEntry& e : s->build) {
+        if (e.name == name) {
+            e.builder = std::move(builder);
+            return e.index;
+        }
+    }
+    return RegisterScene(std::move(name), std::move(builder), buildIndex);
+}
+
 int SceneManager::RegisterScene(std::string name, SceneBuilder builder, int buildIndex) {
     SceneManagerState* s = StateFor("RegisterScene");
     if (!s) return -1;

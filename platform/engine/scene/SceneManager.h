@@ -54,6 +54,9 @@ public:
     // highest one in use. Returns the index, or -1 with an error line when the name is empty or
     // already listed, the builder is empty, or the index is taken or below -1.
     static int RegisterScene(std::string name, SceneBuilder builder, int buildIndex = -1);
+    // Gives a listed scene a new builder, keeping its build index (a placeholder replaced by the
+    // real scene); adds it like RegisterScene when it is not listed. Returns the index or -1.
+    static int ReplaceScene(std::string name, SceneBuilder builder, int buildIndex = -1);
     // Number of scenes in the build list (indices may have gaps).
     static int SceneCountInBuildSettings();
     // Build index of a listed scene, or -1.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/match/MatchHarness.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,88 +17,15 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/scene/SceneManager.h"
-#include "platform/net/server/RoomServer.h"
-#include "platform/net/transport/LoopbackNetwork.h"
 #include "platform/net/view/NetworkClient.h"
 
 namespace game {
 namespace {
 
-constexpr std::uint16_t kPort = 7900;
-
-class Match {
-    net::LoopbackNetwork network_;
-
-public:
-    Match() {
-        net::ServerConfig config;
-        config.host.loopback = &network_;
-        config.host.bind.port = kPort;
-        config.log = [](engine::LogLevel, const std::string&) {};
-        server = net::RoomServer::Create(config);
-    }
-    ~Match() {
-        for (auto& w : worlds) {
-            engine::WorldScope scope(*w);
-            net::NetworkClient::Current().Disconnect();
-        }
-        worlds.clear();
-        server.reset();
-    }
-    engine::World& Join(const std::string& nickname, bool create) {
-        worlds.push_back(std::make_unique<engine::World>(
-            engine::WorldConfig{.name = nickname, .persistentSettings = false}));
-        engine::World& w = *worlds.back();
-        {
-            engine::WorldScope scope(w);
-            RegisterContent();
-            net::NetworkClient& net = net::NetworkClient::Current();
-            net::NetworkSettings settings;
-            settings.nickname = nickname;
-            settings.server = {"loopback", kPort};
-            settings.host.loopback = &network_;
-            settings.host.log = [](engine::LogLevel, const std::string&) {};
-            EXPECT_TRUE(net.Connect(settings));
-            net.joinedLobby.Add([&net, create] {
-                if (create) {
-                    net::CreateRoomOptions options;
-                    options.name = "Desert room";
-                    net.CreateRoom(options);
-                } else {
-                    net.JoinRoom("Desert room");
-                }
-            });
-            net.joinedRoom.Add([&net] { net.LoadLevel("Desert"); });
-        }
-        EXPECT_TRUE(RunUntil([&] {
-            engine::WorldScope scope(w);
-            GameManager* manager = GameManager::Instance();
-            return manager != nullptr && static_cast<bool>(manager->player);
-        }));
-        return w;
-    }
-    template <class F>
-    static auto In(engine::World& w, F&& f) {
-        engine::WorldScope scope(w);
-        return f();
-    }
-    void Step(float dt = 0.02f) {
-        network_.Advance(static_cast<std::uint64_t>(dt * 1000));
-        server->Poll(0);
-        for (auto& w : worlds)
-            w->Tick(dt);
-    }
-    bool RunUntil(const std::function<bool()>& done, int steps = 2000) {
-        for (int i = 0; i < steps; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
-
-    std::unique_ptr<net::RoomServer> server;
-    std::vector<std::unique_ptr<engine::World>> worlds;
-};
+using harness::Actor;
+using harness::ClaimMaster;
+using harness::IsMaster;
+using harness::Match;
 
 TEST(MatchScenarioTest, EveryPeerSpawnsOnAFreePointAndSeesEveryCharacter) {
     Match match;
@@ -139,14 +68,9 @@ TEST(MatchScenarioTest, SpawnMenuRequestsAreThrottledAndChecked) {
             return n;
         });
     };
-    match.RunUntil([] { return false; }, 50);
+    match.Settle();
     // "other" spawned last and holds the master role; give it back to "master".
-    Match::In(master, [] {
-        net::NetworkClient& net = net::NetworkClient::Current();
-        net.Client().SetMasterClient(net.LocalActor());
-    });
-    ASSERT_TRUE(match.RunUntil(
-        [&] { return Match::In(master, [] { return net::NetworkClient::Current().IsMasterClient(); }); }));
+    ClaimMaster(match, master);
     Match::In(other, [] { GameManager::Instance()->SpawnOjectGui("Crate"); });
     match.RunUntil([] { return false; }, 15);  // 0.3 s
     Match::In(other, [] { GameManager::Instance()->SpawnOjectGui("Crate"); });
@@ -161,6 +85,85 @@ TEST(MatchScenarioTest, SpawnMenuRequestsAreThrottledAndChecked) {
     match.RunUntil([] { return false; }, 50);
     EXPECT_EQ(Match::In(master, [] { return engine::GameObject::FindGameObjectsWithTag("Player").size(); }),
               2u);
+}
+
+// What one peer sees of another's (re)spawn: the master switch and "UpdatePlayer", in arrival order.
+TEST(MatchScenarioTest, UpdatePlayerFollowsTheMasterRequestOnFirstSpawnAndPrecedesItOnRespawn) {
+    std::vector<std::string> seen;
+    Match match;
+    engine::World& a = match.Join("a", true);
+    match.Settle();
+    Match::In(a, [&] {
+        net::NetworkClient::Current().masterSwitched.Add(
+            [&](std::int32_t actor) { seen.push_back("master " + std::to_string(actor)); });
+        GameManager::OnNewPlayer().Add([&] { seen.push_back("update"); });
+    });
+    engine::World& b = match.Join("b", false);
+    match.Settle();
+    const std::string masterB = "master " + std::to_string(Actor(b));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], masterB);
+    EXPECT_EQ(seen[1], "update");
+
+    ClaimMaster(match, a);
+    seen.clear();
+    Match::In(b, [] { GameManager::Instance()->Respawn(0.f); });
+    match.Settle();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "update");
+    EXPECT_EQ(seen[1], masterB);
+    EXPECT_TRUE(IsMaster(b));
+}
+
+TEST(MatchScenarioTest, UnfocusedMasterHandsTheRoleToTheFirstOtherPlayerWhileItHoldsIt) {
+    Match match;
+    engine::World& a = match.Join("a", true);
+    engine::World& b = match.Join("b", false);
+    engine::World& c = match.Join("c", false);
+    match.Settle();
+    ClaimMaster(match, a);
+
+    a.PostApplicationFocus(false);
+    ASSERT_TRUE(match.RunUntil([&] { return IsMaster(b); }));
+    EXPECT_FALSE(IsMaster(c));
+    // Still unfocused: the role given back comes straight back to b.
+    Match::In(b, [&] { net::NetworkClient::Current().Client().SetMasterClient(Actor(a)); });
+    ASSERT_TRUE(match.RunUntil([&] {
+        return Match::In(a, [] { return net::NetworkClient::Current().Client().MasterActor(); }) == Actor(a);
+    }));
+    ASSERT_TRUE(match.RunUntil([&] { return IsMaster(b); }));
+
+    a.PostApplicationFocus(true);
+    match.Settle(5);
+    Match::In(b, [&] { net::NetworkClient::Current().Client().SetMasterClient(Actor(a)); });
+    ASSERT_TRUE(match.RunUntil([&] { return IsMaster(a); }));
+    match.Settle();
+    EXPECT_TRUE(IsMaster(a));
+}
+
+TEST(MatchScenarioTest, UnfocusedMasterAloneKeepsTheRole) {
+    Match match;
+    engine::World& a = match.Join("a", true);
+    match.Settle();
+    ASSERT_TRUE(IsMaster(a));
+    a.PostApplicationFocus(false);
+    match.Settle(100);
+    EXPECT_TRUE(IsMaster(a));
+}
+
+TEST(MatchScenarioTest, LostConnectionReturnsToTheMapChoice) {
+    Match match;
+    engine::World& a = match.Join("a", true);
+    engine::World& b = match.Join("b", false);
+    match.Settle();
+    match.server.reset();
+    for (engine::World* w : {&a, &b}) {
+        EXPECT_TRUE(match.RunUntil([&] {
+            return Match::In(*w,
+                             [] { return engine::SceneManager::GetActiveScene().Name() == "ChoosedMap"; });
+        })) << w->Config().name;
+        Match::In(*w, [] { EXPECT_EQ(GameManager::Instance(), nullptr); });
+    }
 }
 
 }  // namespace

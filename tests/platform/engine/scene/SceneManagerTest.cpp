@@ -430,3 +430,23 @@ TEST_F(SceneManagerTest, BuildListIndicesAndWorldIsolation) {
 }
 
 }  // namespace
+
+namespace {
+TEST(SceneManagerReplace, ARealSceneTakesOverAPlaceholderAndKeepsItsIndex) {
+    engine::World world({.persistentSettings = false});
+    engine::WorldScope scope(world);
+    std::string built;
+    const int index = engine::SceneManager::RegisterScene(
+        "ReplaceMe", [&] { built = "placeholder"; }, 40);
+    EXPECT_EQ(engine::SceneManager::ReplaceScene("ReplaceMe", [&] { built = "real"; }), index);
+    engine::SceneManager::LoadScene("ReplaceMe");
+    engine::SceneManager::RunPendingLoads();
+    EXPECT_EQ(built, "real");
+    EXPECT_EQ(engine::SceneManager::BuildIndexOf("ReplaceMe"), 40);
+    // Not listed yet: added like RegisterScene.
+    EXPECT_EQ(engine::SceneManager::ReplaceScene(
+                  "Fresh", [] {}, 41),
+              41);
+    EXPECT_EQ(engine::SceneManager::ReplaceScene("Fresh", nullptr), -1);
+}
+}  // namespace

@@ -1,0 +1,109 @@
+#include "game/match/MapRoom.h"
+
+#include "game/match/NetworkNames.h"
+#include "game/match/PropiertiesKeys.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/system/Log.h"
+#include "platform/engine/system/WorldLocal.h"
+#include "platform/net/view/NetworkClient.h"
+
+namespace game {
+namespace {
+
+// Join, create, join again: two clients that start together may both find no room, and one
+// create then fails; beyond that something else is wrong.
+constexpr int kMaxAttempts = 3;
+
+struct MapRoomState {
+    std::string map;
+    std::string afterScene;
+    bool armed = false;
+    bool subscribed = false;
+    bool creating = false;
+    int attempts = 0;
+};
+engine::WorldLocal<MapRoomState> g_mapRoom;
+
+net::NetworkClient& Net() {
+    return net::NetworkClient::Current();
+}
+
+bool SceneReady() {
+    const MapRoomState& s = g_mapRoom.Get();
+    return s.afterScene.empty() || engine::SceneManager::GetActiveScene().Name() == s.afterScene;
+}
+
+void TryJoin() {
+    MapRoomState& s = g_mapRoom.Get();
+    if (!s.armed || !Net().InLobby() || !SceneReady()) return;
+    s.armed = false;
+    s.creating = false;
+    ++s.attempts;
+    Net().JoinRoom(s.map);
+}
+
+void OnJoinFailed(const net::event::JoinFailed& failed) {
+    MapRoomState& s = g_mapRoom.Get();
+    if (s.map.empty() || s.attempts >= kMaxAttempts) {
+        engine::Log::Error("game: could not enter the room of map '" + s.map + "': " + failed.text);
+        return;
+    }
+    ++s.attempts;
+    if (s.creating) {
+        // Someone created it meanwhile.
+        s.creating = false;
+        Net().JoinRoom(s.map);
+        return;
+    }
+    net::CreateRoomOptions options;
+    options.name = s.map;
+    options.properties.Set(PropiertiesKeys::MapKey, net::Value(s.map));
+    options.lobbyKeys = {PropiertiesKeys::MapKey};
+    s.creating = true;
+    Net().CreateRoom(options);
+}
+
+void OnJoinedRoom() {
+    MapRoomState& s = g_mapRoom.Get();
+    if (s.map.empty()) return;
+    s.attempts = 0;
+    Net().LoadLevel(s.map);
+}
+
+void OnLobby() {
+    MapRoomState& s = g_mapRoom.Get();
+    if (s.map.empty()) return;
+    s.armed = true;
+    TryJoin();
+}
+
+void OnActiveSceneChanged(engine::Scene, engine::Scene) {
+    TryJoin();
+}
+
+}  // namespace
+
+bool IsMapScene(std::string_view scene) {
+    return scene == names::kDesert;
+}
+
+void PlayMapInRoom(std::string map, std::string afterScene) {
+    MapRoomState& s = g_mapRoom.Get();
+    s.map = std::move(map);
+    s.afterScene = std::move(afterScene);
+    s.attempts = 0;
+    s.creating = false;
+    s.armed = Net().InLobby();
+    if (!s.subscribed) {
+        s.subscribed = true;
+        net::NetworkClient& net = Net();
+        net.joinedLobby += engine::Delegate<>::Static<&OnLobby>();
+        net.joinFailed += engine::Delegate<const net::event::JoinFailed&>::Static<&OnJoinFailed>();
+        net.joinedRoom += engine::Delegate<>::Static<&OnJoinedRoom>();
+        engine::SceneManager::ActiveSceneChanged() +=
+            engine::Delegate<engine::Scene, engine::Scene>::Static<&OnActiveSceneChanged>();
+    }
+    TryJoin();
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+// Starting a map without the lobby screens: the client joins the room named after the map on the
+// connected room server, or creates it (room property "Map" = the map) when there is none, and
+// loads the map through the network client once it is in the room, so that the map's views and
+// the messages held meanwhile line up on every peer.
+
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// Whether `scene` is one of the game's map scenes (ChoosedMap is the level choice, not a map).
+bool IsMapScene(std::string_view scene);
+
+// Arranges, for the current world, to play `map` in its room: from the next joined-lobby
+// notification, joins the room named `map` or creates it, and loads `map` with
+// NetworkClient::LoadLevel from the joined-room notification. Waits until the scene named
+// `afterScene` is the active one (empty: no wait), so that a start-up transition that is still
+// running cannot replace the map once it is loaded. A second call replaces the first.
+void PlayMapInRoom(std::string map, std::string afterScene = {});
+
+}  // namespace game

@@ -1,0 +1,143 @@
+// The master client's checks of requests to create shared objects, and spawn points, with one
+// peer alone in its room (the master client).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "game/match/GameManager.h"
+#include "game/match/SpawnPoint.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/scene/Templates.h"
+#include "platform/engine/system/Log.h"
+#include "platform/net/view/NetworkView.h"
+#include "tests/game/match/MatchHarness.h"
+
+namespace game {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+class GameManagerTest : public ::testing::Test {
+protected:
+    GameManagerTest() : master(match.Join("master", true)), scope(master) {
+        match.Settle(10);
+        manager = GameManager::Instance();
+        token = engine::CurrentLogSink()->Subscribe([this](const engine::LogLine& line) {
+            if (line.text.find("refused to create") != std::string::npos) ++refusals;
+        });
+    }
+    ~GameManagerTest() override { engine::CurrentLogSink()->Unsubscribe(token); }
+
+    // Creations on behalf of `sender`, as if it had called "SpawnObjectMaster".
+    int Request(std::int32_t sender, int times, const std::string& name = "Crate") {
+        const std::size_t before = Crates();
+        for (int i = 0; i < times; ++i)
+            manager->RpcSpawnObjectMaster(name, {0.f, 5.f, 0.f}, net::RpcInfo{sender, 0});
+        return static_cast<int>(Crates() - before);
+    }
+    static std::size_t Crates() { return engine::GameObject::FindGameObjectsWithTag("Prop").size(); }
+
+    harness::Match match;
+    engine::World& master;
+    engine::WorldScope scope;
+    GameManager* manager = nullptr;
+    int token = 0;
+    int refusals = 0;
+};
+
+TEST_F(GameManagerTest, RequestsPerSenderAreLimitedPerSecond) {
+    const int limit = GameManager::kMaxSpawnRequestsPerSecond;
+    EXPECT_EQ(Request(7, limit + 2), limit);
+    EXPECT_EQ(refusals, 2);
+    // Another sender has its own allowance; the local player too.
+    EXPECT_EQ(Request(8, 1), 1);
+    EXPECT_NE(manager->SpawnObjectMaster("Crate", {0.f, 5.f, 0.f}), nullptr);
+    {
+        engine::WorldScope outside(master);
+        match.Settle(52);  // just over a second
+    }
+    EXPECT_EQ(Request(7, 1), 1);
+}
+
+TEST_F(GameManagerTest, RoomObjectsAreCappedAndDestroyedOnesMakeRoom) {
+    const int limit = GameManager::kMaxSpawnRequestsPerSecond;
+    std::int32_t sender = 100;
+    while (Crates() < GameManager::kMaxRoomObjects)
+        ASSERT_GT(Request(sender++, limit), 0);
+    EXPECT_EQ(Crates(), GameManager::kMaxRoomObjects);
+    EXPECT_EQ(Request(sender++, 1), 0);
+    EXPECT_EQ(refusals, 1);
+
+    net::NetworkClient::Current().Destroy(engine::GameObject::FindGameObjectsWithTag("Prop").front());
+    {
+        engine::WorldScope outside(master);
+        match.Settle(2);
+    }
+    EXPECT_EQ(Request(sender++, 1), 1);
+}
+
+TEST_F(GameManagerTest, OnlyAllowedNamesFinitePositionsAndUnitRotationsAreBuilt) {
+    engine::Templates::Register("BuildPrefabs/Wall", [](engine::GameObject& root) {
+        root.SetTag("Piece");
+        root.AddComponent<net::NetworkView>();
+    });
+    net::NetworkClient::Current().RegisterNetworkedTemplate("BuildPrefabs/Wall");
+    manager->buildPieces.insert("Wall");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float half = std::sqrt(0.5f);
+    struct Case {
+        const char* name;
+        Vector3 position;
+        Quaternion rotation;
+        bool built;
+    };
+    const Case cases[] = {
+        {"BuildPrefabs/Wall", {1.f, 0.f, 1.f}, Quaternion::Identity(), true},
+        {"BuildPrefabs/Wall", {1.f, 0.f, 1.f}, Quaternion(0.f, half, 0.f, half), true},
+        {"Wall", {1.f, 0.f, 1.f}, Quaternion::Identity(), false},
+        {"BuildPrefabs/", {1.f, 0.f, 1.f}, Quaternion::Identity(), false},
+        {"BuildPrefabs/Crate", {1.f, 0.f, 1.f}, Quaternion::Identity(), false},
+        {"BuildPrefabs/../Wall", {1.f, 0.f, 1.f}, Quaternion::Identity(), false},
+        {"Crate", {1.f, 0.f, 1.f}, Quaternion::Identity(), false},
+        {"BuildPrefabs/Wall", {nan, 0.f, 1.f}, Quaternion::Identity(), false},
+        {"BuildPrefabs/Wall", {1.f, inf, 1.f}, Quaternion::Identity(), false},
+        {"BuildPrefabs/Wall", {1.f, 0.f, 1.f}, Quaternion(0.f, 0.f, 0.f, 2.f), false},
+        {"BuildPrefabs/Wall", {1.f, 0.f, 1.f}, Quaternion(0.f, 0.f, 0.f, 0.f), false},
+        {"BuildPrefabs/Wall", {1.f, 0.f, 1.f}, Quaternion(nan, 0.f, 0.f, 1.f), false},
+    };
+    std::int32_t sender = 10;
+    int expectedRefusals = 0;
+    for (const Case& c : cases) {
+        const std::size_t before = engine::GameObject::FindGameObjectsWithTag("Piece").size();
+        manager->RpcSpawnBuildObjectMaster(c.name, c.position, c.rotation, net::RpcInfo{sender++, 0});
+        const std::size_t after = engine::GameObject::FindGameObjectsWithTag("Piece").size();
+        EXPECT_EQ(after - before, c.built ? 1u : 0u) << c.name << " " << c.position.x << c.position.y;
+        expectedRefusals += c.built ? 0 : 1;
+    }
+    EXPECT_EQ(refusals, expectedRefusals);
+}
+
+TEST_F(GameManagerTest, CharacterDestroyedOnASpawnPointFreesIt) {
+    const auto taken = [this] {
+        int n = 0;
+        for (const engine::Ref<SpawnPoint>& p : manager->spawn_points)
+            n += p && !p->IsFree();
+        return n;
+    };
+    EXPECT_EQ(taken(), 1);
+    net::NetworkClient::Current().Destroy(manager->player.Get());
+    {
+        engine::WorldScope outside(master);
+        match.Settle(5);
+    }
+    EXPECT_EQ(taken(), 0);
+}
+
+}  // namespace
+}  // namespace game
