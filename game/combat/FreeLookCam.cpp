@@ -43,6 +43,8 @@ void PivotBasedCameraRig::Awake() {
 }
 
 void FreeLookCam::Start() {
+    // The rig starts looking the way it was placed (the character's spawn facing), not north.
+    lookAngle = transform().EulerAngles().y;
     ApplyCursorLock();
 }
 

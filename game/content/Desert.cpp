@@ -117,8 +117,8 @@ void BuildDesert() {
     for (const std::string& name : SpawnMenuObjects())
         manager.spawnMenuObjects.insert(name);
 
-    const Vector3 spawns[] = {{-30, 0, -30}, {0, 0, -30},  {30, 0, -30}, {-30, 0, 0},
-                              {30, 0, 0},    {-30, 0, 30}, {0, 0, 30},   {30, 0, 30}};
+    const Vector3 spawns[] = {{-30, 0, -30}, {0, 0, -30},  {30, 0, 0}, {-30, 0, 0},
+                              {30, 0, -30},  {-30, 0, 30}, {0, 0, 30}, {30, 0, 30}};
     for (std::size_t i = 0; i < std::size(spawns); ++i) {
         engine::GameObject* point = engine::GameObject::Create("SpawnPoint " + std::to_string(i + 1));
         point->transform().SetPosition(spawns[i]);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/combat/FreeLookCam.h"
 #include "game/combat/ProtectCameraFromWallClip.h"
 #include "game/combat/TouchPad.h"
 #include "platform/engine/core/GameObject.h"
@@ -70,6 +71,19 @@ TEST_F(WallClipTest, CharactersAndTriggersDoNotPullTheCameraIn) {
         Run(0.5f);
         EXPECT_NEAR(Distance(), kDistance, 0.05f) << c.tag;
     }
+}
+
+// A character's rig is placed with its spawn facing; with no look input it must keep that heading
+// rather than swing to world north on its first frame.
+TEST_F(WorldTest, FreeLookRigKeepsTheHeadingItWasPlacedWith) {
+    engine::GameObject* rig = engine::GameObject::Create("Rig");
+    rig->transform().SetEulerAngles({0.f, 90.f, 0.f});
+    FreeLookCam& look = rig->AddComponent<FreeLookCam>();
+    Run(0.1f);
+    EXPECT_NEAR(look.lookAngle, 90.f, 1e-3f);
+    const engine::Vector3 forward = rig->transform().Forward();
+    EXPECT_NEAR(forward.x, 1.f, 1e-3f);
+    EXPECT_NEAR(forward.z, 0.f, 1e-3f);
 }
 
 class TouchPadTest : public WorldTest {
