@@ -142,6 +142,9 @@ void BuildCharacter(engine::GameObject& root, engine::Color bodyColor, engine::C
     view.Observe(controller);
     view.Observe(look);
     view.Observe(animSync);
+
+    AttachHealth(root);
+    AttachWeapons(root);
 }
 
 }  // namespace game::content

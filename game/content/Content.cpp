@@ -67,6 +67,12 @@ void RegisterContent() {
     engine::Templates::Register("Crate", content::BuildCrate);
     for (const std::string& name : SpawnMenuObjects())
         RegisterNetworkedTemplate(name);
+    content::RegisterWeaponTemplates();
+    content::RegisterHealthTemplates();
+    content::RegisterPropTemplates();
+    content::RegisterMenuScenes();
+    content::RegisterLobbyScene();
+    content::RegisterMaps();
 
     // The real map takes over the framework's placeholder of the same name and index.
     engine::SceneManager::ReplaceScene(names::kDesert, content::BuildDesert, names::kDesertIndex);

@@ -1,7 +1,11 @@
 #pragma once
 // Builders of the content, one per file; RegisterContent wires them up.
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/math/Color.h"
+#include "platform/engine/math/Vector3.h"
 
 namespace engine {
 class GameObject;
@@ -16,5 +20,32 @@ void BuildChatAudio(engine::GameObject& root);
 void BuildCrate(engine::GameObject& root);
 void BuildDesert();
 void BuildChoosedMap();
+
+// ----- combat content, each in its own file -----
+// Weapons.cpp: the WeaponManager on the character root and the weapon objects under
+// Model/WeaponHolder; the weapon parts of the HUD; the hit effects.
+void AttachWeapons(engine::GameObject& character);
+void AttachWeaponHud(engine::GameObject& canvas);
+void RegisterWeaponTemplates();
+// Health.cpp: the floating health bar and name label of a character; "Bonus" and "HPBox";
+// the bonus manager and its points on a map's match-manager object.
+void AttachHealth(engine::GameObject& character);
+void RegisterHealthTemplates();
+void AddBonusPoints(engine::GameObject& managerObject, const std::vector<engine::Vector3>& points, int maxCount);
+void PlaceHPBox(engine::Vector3 position);
+// Props.cpp: "Rocket", "GrenadeLauncherAmmo", the props ("Crate", "Barrel", "ExplosiveBarrel",
+// "Cone") and "Explosion1"; PlaceProp puts a prop into the map being built as a scene object.
+void RegisterPropTemplates();
+void PlaceProp(const std::string& name, engine::Vector3 position, float yaw);
+
+// ----- match services and scenes -----
+// MatchServices.cpp: the score manager and the other per-match services on a map's
+// match-manager object (every map calls it).
+void AttachMatchServices(engine::GameObject& managerObject);
+// Menus.cpp: the main menu scene. Lobby.cpp: the level choice and lobby scene.
+// Maps.cpp: the maps besides Desert. Each registers its scenes.
+void RegisterMenuScenes();
+void RegisterLobbyScene();
+void RegisterMaps();
 
 }  // namespace game::content

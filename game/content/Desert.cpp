@@ -133,6 +133,29 @@ void BuildDesert() {
         view.Observe(spawn);
         manager.spawn_points.push_back(&spawn);
     }
+
+    AttachMatchServices(*managerObject);
+    // Props to shoot and push around, bonus points and a health box.
+    struct PropPlacement {
+        const char* name;
+        Vector3 position;
+        float yaw;
+    };
+    const PropPlacement props[] = {
+        {"ExplosiveBarrel", {-3.f, 0.f, 6.f}, 0.f},  {"ExplosiveBarrel", {-2.f, 0.f, 6.8f}, 0.f},
+        {"ExplosiveBarrel", {-2.6f, 0.f, 7.6f}, 0.f}, {"ExplosiveBarrel", {16.f, 0.f, -2.f}, 0.f},
+        {"ExplosiveBarrel", {-20.f, 0.f, 10.f}, 0.f}, {"Barrel", {8.f, 0.f, 12.f}, 0.f},
+        {"Barrel", {-14.f, 0.f, -12.f}, 0.f},         {"Crate", {4.f, 0.f, 2.f}, 10.f},
+        {"Crate", {4.f, 1.f, 2.f}, 35.f},             {"Crate", {-8.f, 0.f, -8.f}, 0.f},
+        {"Cone", {0.f, 0.f, -6.f}, 0.f},              {"Cone", {1.5f, 0.f, -6.5f}, 0.f},
+        {"Cone", {-1.5f, 0.f, -6.5f}, 0.f},
+    };
+    for (const PropPlacement& p : props)
+        PlaceProp(p.name, p.position, p.yaw);
+    AddBonusPoints(*managerObject, {{-18.f, 0.f, 0.f}, {18.f, 0.f, 0.f}, {0.f, 0.f, 16.f}, {0.f, 0.f, -22.f},
+                                     {-6.f, 0.f, 20.f}, {22.f, 0.f, 14.f}},
+                   3);
+    PlaceHPBox({-12.f, 0.f, 2.f});
 }
 
 void BuildChoosedMap() {

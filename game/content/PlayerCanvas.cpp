@@ -118,6 +118,7 @@ void BuildPlayerCanvas(engine::GameObject& root) {
             o.AddComponent<engine::OnScreenButton>().buttonName = name;
         o.SetActive(item.visible);
     }
+    AttachWeaponHud(root);
 }
 
 }  // namespace game::content

@@ -32,4 +32,7 @@ void BuildCrate(engine::GameObject& root) {
     view.Observe(root.AddComponent<net::TransformSync>());
 }
 
+void RegisterPropTemplates() {}
+void PlaceProp(const std::string&, engine::Vector3, float) {}
+
 }  // namespace game::content
