@@ -13,6 +13,7 @@
 #include "game/content/Content.h"
 #include "game/match/GameManager.h"
 #include "platform/engine/core/World.h"
+#include "platform/engine/io/KeyValueStore.h"
 #include "platform/net/server/RoomServer.h"
 #include "platform/net/transport/LoopbackNetwork.h"
 #include "platform/net/view/NetworkClient.h"
@@ -40,13 +41,15 @@ public:
         worlds.clear();
         server.reset();
     }
-    engine::World& Join(const std::string& nickname, bool create) {
+    // skin: the stored "Skin" of the new peer; empty leaves it unset.
+    engine::World& Join(const std::string& nickname, bool create, const std::string& skin = "") {
         worlds.push_back(std::make_unique<engine::World>(
             engine::WorldConfig{.name = nickname, .persistentSettings = false}));
         engine::World& w = *worlds.back();
         {
             engine::WorldScope scope(w);
             RegisterContent();
+            if (!skin.empty()) engine::Settings::Store().SetString("Skin", skin);
             net::NetworkClient& net = net::NetworkClient::Current();
             net::NetworkSettings settings;
             settings.nickname = nickname;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/PlayerMyController.h"
+#include "game/combat/V_LookSync.h"
 #include "game/content/Content.h"
 #include "game/match/GameManager.h"
 #include "game/match/PropiertiesKeys.h"
@@ -18,6 +20,7 @@
 #include "platform/engine/core/World.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/net/view/NetworkClient.h"
+#include "platform/net/view/NetworkView.h"
 
 namespace game {
 namespace {
@@ -54,6 +57,44 @@ TEST(MatchScenarioTest, EveryPeerSpawnsOnAFreePointAndSeesEveryCharacter) {
         }
         EXPECT_EQ(at.size(), 3u);
     });
+}
+
+TEST(MatchScenarioTest, EveryPeerSeesEachCharactersSkinAndLookAngle) {
+    struct PeerSetup {
+        const char* nickname;
+        const char* skin;
+        float lookAngle;  // degrees, inside the controller's range
+    };
+    const PeerSetup setups[] = {{"a", "MyPlayer_Red", 20.f}, {"b", "MyPlayer_Desert", -35.f}, {"c", "", 42.f}};
+    Match match;
+    std::vector<engine::World*> worlds;
+    for (const PeerSetup& s : setups)
+        worlds.push_back(&match.Join(s.nickname, worlds.empty(), s.skin));
+    for (std::size_t i = 0; i < worlds.size(); ++i)
+        Match::In(*worlds[i], [&] { GameManager::Instance()->_playerController->V_LookAngle = setups[i].lookAngle; });
+    match.Settle(150);
+
+    for (engine::World* viewer : worlds) {
+        Match::In(*viewer, [&] {
+            std::size_t seen = 0;
+            for (engine::GameObject* p : engine::GameObject::FindGameObjectsWithTag("Player")) {
+                const auto* view = p->GetComponent<net::NetworkView>();
+                ASSERT_NE(view, nullptr);
+                for (std::size_t i = 0; i < worlds.size(); ++i) {
+                    if (view->Owner() != Actor(*worlds[i]) || worlds[i] == viewer) continue;
+                    ++seen;
+                    const std::string expectedSkin = *setups[i].skin ? setups[i].skin : "MyPlayer";
+                    EXPECT_EQ(view->TemplateName(), expectedSkin) << viewer->Config().name << " sees "
+                                                                  << setups[i].nickname;
+                    const auto* look = p->GetComponent<V_LookSync>();
+                    ASSERT_NE(look, nullptr);
+                    EXPECT_FLOAT_EQ(look->v_look_angel_network, setups[i].lookAngle);
+                    EXPECT_NEAR(look->v_look_angel_lerp, setups[i].lookAngle, 0.5f);
+                }
+            }
+            EXPECT_EQ(seen, worlds.size() - 1) << viewer->Config().name;
+        });
+    }
 }
 
 TEST(MatchScenarioTest, SpawnMenuRequestsAreThrottledAndChecked) {
