@@ -5,6 +5,7 @@
 #include "platform/engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
@@ -15,6 +16,8 @@ namespace net {
 
 namespace {
 constexpr std::size_t kMaxStates = 32;
+// Fraction of a slower delivery that the clock offset takes on per state.
+constexpr double kOffsetCreep = 0.02;
 }
 
 void TransformSync::Start() {
@@ -33,15 +36,31 @@ void TransformSync::MakeBodiesKinematic() {
 }
 
 void TransformSync::OnNetworkWrite(StreamWriter& stream) {
+    stream.SendNext(Value(engine::Time::UnscaledTime()));
     stream.WritePosition(transform().Position());
     stream.WriteRotation(transform().Rotation());
 }
 
 void TransformSync::OnNetworkRead(StreamReader& stream, const StreamInfo& info) {
     State state;
-    state.time = info.receivedAt;
+    Value sentValue;
+    if (!stream.ReceiveNext(sentValue)) return;
+    const double* sent = sentValue.TryGet<double>();
+    if (!sent || !std::isfinite(*sent)) return;
     if (!stream.ReadPosition(state.position) || !stream.ReadRotation(state.rotation)) return;
     MakeBodiesKinematic();
+    // States are placed on the receiver's clock by the sender's spacing, not by when they
+    // happened to arrive: arrival jitter and several states landing in one frame would otherwise
+    // make the copy stop and jump. The offset follows the fastest delivery seen, and creeps up
+    // slowly so that a lasting rise in latency is absorbed.
+    const double sample = info.receivedAt - *sent;
+    if (!hasOffset_ || sample < clockOffset_) {
+        clockOffset_ = sample;
+        hasOffset_ = true;
+    } else {
+        clockOffset_ += (sample - clockOffset_) * kOffsetCreep;
+    }
+    state.time = *sent + clockOffset_;
     if (!states_.empty() && state.time < states_.back().time) state.time = states_.back().time;
     states_.push_back(state);
     while (states_.size() > kMaxStates)

@@ -1,6 +1,7 @@
 #pragma once
-// TransformSync: the owner streams its object's position and rotation (quantized: 1 mm, and
-// 10 bits per rotation component); remote copies render a little behind the newest state,
+// TransformSync: the owner streams its send time, its object's position and rotation (quantized:
+// 1 mm, and 10 bits per rotation component); remote copies place each state on their own clock by
+// the sender's time and render a little behind the newest state,
 // interpolating between the two states around that time, and extrapolate briefly past the newest
 // before holding still. Remote copies' rigid bodies are made kinematic.
 
@@ -41,6 +42,8 @@ private:
     State previous_;  // the last state passed, for extrapolation
     bool hasPrevious_ = false;
     bool kinematicDone_ = false;
+    double clockOffset_ = 0.0;  // receiver's clock minus the sender's, fastest delivery
+    bool hasOffset_ = false;
 };
 
 }  // namespace net

@@ -4,6 +4,8 @@
 
 #include "tests/game/match/MatchHarness.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
+#include "platform/engine/input/InputFeed.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/net/view/NetworkClient.h"
 #include "platform/net/view/NetworkView.h"
@@ -94,6 +97,42 @@ TEST(MatchScenarioTest, EveryPeerSeesEachCharactersSkinAndLookAngle) {
             }
             EXPECT_EQ(seen, worlds.size() - 1) << viewer->Config().name;
         });
+    }
+}
+
+TEST(MatchScenarioTest, ARemoteCharacterRunningStraightMovesSmoothlyOnOtherPeers) {
+    Match match;
+    engine::World& a = match.Join("a", true);
+    engine::World& b = match.Join("b", false);
+    match.Settle(50);
+    const std::int32_t runner = Actor(a);
+    auto remoteRunner = [&]() -> engine::GameObject* {
+        for (engine::GameObject* p : engine::GameObject::FindGameObjectsWithTag("Player"))
+            if (p->GetComponent<net::NetworkView>()->Owner() == runner) return p;
+        return nullptr;
+    };
+    Match::In(a, [] { engine::InputFeed::SetAxis("Vertical", 1.f); });
+    match.Settle(50);  // up to speed, and the remote copy has a few states to interpolate
+
+    // Per-frame steps of the remote copy while the owner runs at a steady speed: never backwards,
+    // never a jump of several frames' worth, never a frame standing still.
+    std::vector<float> steps;
+    engine::Vector3 previous = Match::In(b, [&] { return remoteRunner()->transform().Position(); });
+    for (int frame = 0; frame < 100; ++frame) {
+        match.Step();
+        const engine::Vector3 now = Match::In(b, [&] { return remoteRunner()->transform().Position(); });
+        const engine::Vector3 d = now - previous;
+        steps.push_back(std::sqrt(d.x * d.x + d.z * d.z));
+        previous = now;
+    }
+    Match::In(a, [] { engine::InputFeed::SetAxisZero("Vertical"); });
+    std::vector<float> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    const float median = sorted[sorted.size() / 2];
+    ASSERT_GT(median, 0.02f);  // it does run: more than 1 m/s
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_LT(steps[i], median * 2.f) << "frame " << i;
+        EXPECT_GT(steps[i], median * 0.3f) << "frame " << i;
     }
 }
 
