@@ -4,6 +4,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/physics/Collider.h"
@@ -183,10 +184,117 @@ bool PhysicsWorld::Accepts(const Collider& collider, const QueryFilter& filter) 
     return ((filter.mask >> collider.gameObject().Layer()) & 1u) != 0;
 }
 
+namespace {
+
+// Walks the broadphase itself so that boxes, the commonest static shape, get an exact slab test:
+// the iterative convex casts miss long thin boxes for some ray lengths. Other shapes go through
+// the library's narrow phase as before.
+struct ExactBoxRay final : btBroadphaseRayCallback {
+    ExactBoxRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : rayFrom(from), rayTo(to), callback(result) {
+        fromTransform.setIdentity();
+        fromTransform.setOrigin(from);
+        toTransform.setIdentity();
+        toTransform.setOrigin(to);
+        const btVector3 delta = to - from;
+        const btVector3 direction = delta.length2() > 0.f ? delta.normalized() : btVector3(0, 0, 1);
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+        }
+        m_lambda_max = direction.dot(delta);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (callback.m_closestHitFraction == 0.f) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!callback.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            Box(object, static_cast<const btBoxShape&>(*shape), object->getWorldTransform(), -1);
+            return true;
+        }
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto& compound = static_cast<const btCompoundShape&>(*shape);
+            bool others = false;
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                const btCollisionShape* child = compound.getChildShape(i);
+                if (child->getShapeType() == BOX_SHAPE_PROXYTYPE)
+                    Box(object, static_cast<const btBoxShape&>(*child),
+                        object->getWorldTransform() * compound.getChildTransform(i), i);
+                else
+                    others = true;
+            }
+            if (!others) return true;
+            // Mixed compounds: the library tests every child; a box reported twice keeps the
+            // nearer hit (closest hit) or is merged per collider (all hits).
+        }
+        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, shape,
+                                        object->getWorldTransform(), callback);
+        return true;
+    }
+
+    // Slab test in the box's frame. A ray that starts inside the box does not hit it.
+    void Box(const btCollisionObject* object, const btBoxShape& box, const btTransform& pose,
+             int childIndex) {
+        const btTransform inverse = pose.inverse();
+        const btVector3 from = inverse * rayFrom;
+        const btVector3 delta = inverse * rayTo - from;
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        float enter = 0.f;
+        float exit = 1.f;
+        int axis = -1;
+        float side = 0.f;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(delta[i]) < 1e-12f) {
+                if (from[i] < -half[i] || from[i] > half[i]) return;
+                continue;
+            }
+            float near = (-half[i] - from[i]) / delta[i];
+            float far = (half[i] - from[i]) / delta[i];
+            float nearSide = -1.f;
+            if (near > far) {
+                std::swap(near, far);
+                nearSide = 1.f;
+            }
+            if (near > enter) {
+                enter = near;
+                axis = i;
+                side = nearSide;
+            }
+            exit = std::min(exit, far);
+            if (enter > exit) return;
+        }
+        if (axis < 0 || enter >= callback.m_closestHitFraction) return;
+        btVector3 local(0, 0, 0);
+        local[axis] = side;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = childIndex;
+        btCollisionWorld::LocalRayResult result(object, childIndex >= 0 ? &info : nullptr,
+                                                pose.getBasis() * local, enter);
+        callback.addSingleResult(result, true);
+    }
+
+    btVector3 rayFrom;
+    btVector3 rayTo;
+    btTransform fromTransform;
+    btTransform toTransform;
+    btCollisionWorld::RayResultCallback& callback;
+};
+
+void RayTestExact(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& callback) {
+    ExactBoxRay walker(from, to, callback);
+    world.getBroadphase()->rayTest(from, to, walker, btVector3(0, 0, 0), btVector3(0, 0, 0));
+}
+
+}  // namespace
+
 bool PhysicsWorld::RaycastClosest(const btVector3& from, const btVector3& to, const QueryFilter& filter,
                                   RaycastHit& hit) {
     RayCallback callback(*this, filter, from, to, nullptr);
-    world_->rayTest(from, to, callback);
+    RayTestExact(*world_, from, to, callback);
     if (!callback.found) return false;
     hit = callback.best;
     return true;
@@ -196,7 +304,7 @@ void PhysicsWorld::RaycastAll(const btVector3& from, const btVector3& to, const 
                               std::vector<RaycastHit>& out) {
     const std::size_t start = out.size();
     RayCallback callback(*this, filter, from, to, &out);
-    world_->rayTest(from, to, callback);
+    RayTestExact(*world_, from, to, callback);
     SortAndKeepNearestPerCollider(out, start);
 }
 

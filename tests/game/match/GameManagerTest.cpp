@@ -40,7 +40,16 @@ protected:
             manager->RpcSpawnObjectMaster(name, {0.f, 5.f, 0.f}, net::RpcInfo{sender, 0});
         return static_cast<int>(Crates() - before);
     }
-    static std::size_t Crates() { return engine::GameObject::FindGameObjectsWithTag("Prop").size(); }
+    // Props made through the manager: the map's own placed props are scene objects.
+    static std::vector<engine::GameObject*> MadeProps() {
+        std::vector<engine::GameObject*> out;
+        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag("Prop")) {
+            const auto* view = o->GetComponent<net::NetworkView>();
+            if (view && !view->IsSceneView()) out.push_back(o);
+        }
+        return out;
+    }
+    static std::size_t Crates() { return MadeProps().size(); }
 
     harness::Match match;
     engine::World& master;
@@ -73,7 +82,7 @@ TEST_F(GameManagerTest, RoomObjectsAreCappedAndDestroyedOnesMakeRoom) {
     EXPECT_EQ(Request(sender++, 1), 0);
     EXPECT_EQ(refusals, 1);
 
-    net::NetworkClient::Current().Destroy(engine::GameObject::FindGameObjectsWithTag("Prop").front());
+    net::NetworkClient::Current().Destroy(MadeProps().front());
     {
         engine::WorldScope outside(master);
         match.Settle(2);

@@ -237,3 +237,61 @@ TEST_F(Queries, BadInputFailsSoftly) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+class LongBoxRays : public PhysicsScene {};
+
+// Long thin walls, the commonest level geometry: every ray that reaches the face hits it at the
+// face, whatever the wall's length and the ray's reach. Each wall stands in its own height band.
+TEST_F(LongBoxRays, HitTheFaceForEveryLengthAndReach) {
+    const float lengths[] = {80.f, 100.f, 110.f, 120.f, 200.f};
+    for (std::size_t w = 0; w < std::size(lengths); ++w) {
+        const float length = lengths[w];
+        const float band = 10.f * static_cast<float>(w);
+        GameObject* wall = GameObject::Create("wall");
+        wall->transform().SetPosition({0.f, band + 1.5f, -50.f});
+        wall->transform().SetLocalScale({length, 3.f, 1.f});
+        wall->AddComponent<BoxCollider>();
+        for (float reach : {10.f, 20.f, 100.f, 200.f}) {
+            RaycastHit hit;
+            const Vector3 from{-24.f, band + 1.2f, -42.f};
+            ASSERT_TRUE(Physics::Raycast(from, {0, 0, -1}, hit, reach))
+                << "length " << length << " reach " << reach;
+            EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+            EXPECT_NEAR(hit.normal.z, 1.f, 1e-4f);
+            EXPECT_FALSE(Physics::Raycast(from, {0, 0, -1}, hit, 7.4f));
+        }
+    }
+}
+
+TEST_F(LongBoxRays, TurnedBoxesAndBoxesOfABodyReportTheirOwnFace) {
+    Physics::SetGravity({0, 0, 0});
+    GameObject* turned = GameObject::Create("turned");
+    turned->transform().SetPosition({0.f, 0.f, 10.f});
+    turned->transform().SetEulerAngles({0.f, 45.f, 0.f});
+    turned->AddComponent<BoxCollider>().SetSize({2.f, 2.f, 2.f});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.f, 0.f, 0.f}, {0, 0, 1}, hit, 50.f));
+    EXPECT_NEAR(hit.distance, 10.f - std::sqrt(2.f), 1e-3f);
+    EXPECT_EQ(hit.collider, turned->GetComponent<BoxCollider>());
+
+    // A body with two offset boxes: the ray meets the second one.
+    GameObject* cart = GameObject::Create("cart");
+    cart->transform().SetPosition({20.f, 0.f, 0.f});
+    cart->AddComponent<Rigidbody>();
+    BoxCollider& front = cart->AddComponent<BoxCollider>();
+    front.SetCenter({0.f, 0.f, 3.f});
+    BoxCollider& back = cart->AddComponent<BoxCollider>();
+    back.SetCenter({0.f, 0.f, -3.f});
+    ASSERT_TRUE(Physics::Raycast({20.f, 0.f, -10.f}, {0, 0, 1}, hit, 50.f));
+    EXPECT_EQ(hit.collider, &back);
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({20.f, 0.f, 10.f}, {0, 0, -1}, hit, 50.f));
+    EXPECT_EQ(hit.collider, &front);
+    EXPECT_NEAR(hit.normal.z, 1.f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace physics_test
