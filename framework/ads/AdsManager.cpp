@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/ads/BaseBannerLifecycle.h"
+#include "framework/ads/RevenueLevelAnalytics.h"
 #include "framework/ads/SmallBannerAdLifecycle.h"
 #include "framework/core/AdsInterop.h"
 #include "framework/core/AwakeStatic.h"
@@ -44,7 +45,9 @@ struct State {
     // Kept after creation, so that a late initialisation listener can be handed to it.
     std::optional<adsdk::ManagerBuilder> builder;
     SafeEvent<void(const adsdk::InitialConfiguration&)> initListeners;
-    AdsManagerHooks hooks;
+    AdsManagerHooks hooks{.initRevenueAnalytics = &ADS::RevenueLevelAnalytics::Init,
+                          .collectImpression = &ADS::RevenueLevelAnalytics::Collect,
+                          .initLastPage = {}};
 
     SafeEvent<void(bool)> onAdsEnabled;
     SafeEvent<void()> onBannerShown;
@@ -265,9 +268,6 @@ void CreateManager() {
     if (static_cast<int>(state.bannerSize) == 0) state.bannerSize = AdSize::Banner;
 
     const auto defaults = static_cast<AdTypeFlags>(static_cast<int>(builder.DefaultAllowedFormats()));
-    // AdsInterop's own start (all types supported) comes first, as on its first use anywhere, so
-    // that narrowing to the SDK's formats below goes through the setter and is saved.
-    AdsInterop::enabledAds();
     const AdTypeFlags enabled = AdsInterop::InitAndGetAd(defaults, AdTypeFlags::None);
 
     builder.WithEnabledFormats(static_cast<adsdk::AdFormat>(static_cast<int>(enabled & defaults)));
@@ -354,6 +354,8 @@ void AdsManager::CreateManagerNow() {
 void AdsManager::InstallHooks(AdsManagerHooks hooks) {
     Use().hooks = std::move(hooks);
 }
+
+void AdsManager::Link() {}
 
 namespace {
 AwakeStaticHook g_awakeManager(StartupOrder::AdsManager, "AdsManager.AwakeManager",

@@ -68,7 +68,11 @@ public:
     // Creates the mediation manager now, as AwakeManager's delayed call does (once; later calls do
     // nothing). For tools and tests that do not wait.
     static void CreateManagerNow();
-    // Installs the hooks of the parts built on the ads manager (replaces the previous ones).
+    // Does nothing; calling it links this file, and with it the start-up hook that runs
+    // AwakeManager, into an application (a static library's unreferenced files are left out).
+    static void Link();
+    // Installs the hooks of the parts built on the ads manager (replaces the previous ones). By
+    // default the revenue milestones (RevenueLevelAnalytics) are installed.
     static void InstallHooks(AdsManagerHooks hooks);
 
     // ----- state

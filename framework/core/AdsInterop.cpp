@@ -56,8 +56,9 @@ State& Use() {
 }  // namespace
 
 AdTypeFlags AdsInterop::InitAndGetAd(AdTypeFlags supported, AdTypeFlags /*minimumAds*/) {
-    State& state = g_state.Get();
-    state.started = true;
+    // The static start comes first also when this is the world's first call, so that a narrower
+    // set given here goes through the setter (saved, announced) as on any later call.
+    State& state = Use();
     state.supportedAds = supported;
     AdTypeFlags result = state.enabledAdsFlags != AdTypeFlags::None ? state.enabledAdsFlags : supported;
     const engine::KeyValueStore& store = engine::Settings::Store();
