@@ -19,9 +19,17 @@
 #include "framework/placeholders/PlaceholderScenes.h"
 #include "framework/scenes/Boot.h"
 #include "framework/scenes/SceneLoaderBase.h"
+#include "game/combat/PlayerManager.h"
 #include "game/content/Content.h"
+#include "game/match/Autopilot.h"
+#include "game/match/GameManager.h"
+#include "game/match/LobbyConnection.h"
 #include "game/match/MapRoom.h"
 #include "game/match/NetworkNames.h"
+#include "game/match/Nickname.h"
+#include "game/ui/GameSceneOffers.h"
+#include "game/ui/GuiManager.h"
+#include "platform/ads/StandIn.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
@@ -57,6 +65,12 @@ struct Options {
     std::string data;
     double fixedDt = 0.0;
     std::string logLevel = "info";
+    // A scene switch through the framework's loader at a given frame (empty: none).
+    std::string switchScene;
+    int switchFrame = 0;
+    // From this frame on (0: never), the local character is killed once, and its respawn button
+    // pressed as soon as it unlocks: the respawn sequence without a player.
+    int killFrame = 0;
 };
 
 std::optional<engine::RuntimePlatform> ParsePlatform(const std::string& name) {
@@ -95,6 +109,8 @@ void ConnectToRoomServer(const Options& o) {
         settings.server =
             net::Address{host, static_cast<std::uint16_t>(std::stoi(o.server.substr(colon + 1)))};
     }
+    // The lobby reconnects with the same server when it finds itself disconnected.
+    game::SetLobbyConnection(settings);
     net::NetworkClient& network = net::NetworkClient::Current();
     if (!network.Connect(settings)) {
         engine::Log::Error("client: no room server could be reached or started; playing without one");
@@ -153,6 +169,32 @@ void AddStatsOverlay() {
     });
 }
 
+// --kill-frame: one death of the local character, then one press of the respawn button once the
+// HUD unlocks it. Waits (frame by frame) for a character and a HUD to exist.
+struct RespawnDrive {
+    bool killed = false;
+    bool pressed = false;
+};
+
+void DriveRespawn(RespawnDrive& drive) {
+    if (drive.pressed) return;
+    if (!drive.killed) {
+        game::GameManager* manager = game::GameManager::Instance();
+        engine::GameObject* character = manager ? manager->player.Get() : nullptr;
+        game::PlayerManager* health = character ? character->GetComponent<game::PlayerManager>() : nullptr;
+        if (!health || health->IsDead()) return;
+        engine::Log::Info("client: killing the local character");
+        health->TakeDamage(health->current_hp, game::PlayerManager::kExplosionKiller);
+        drive.killed = true;
+        return;
+    }
+    game::GuiManager* gui = game::GuiManager::Instance();
+    if (!gui || !gui->respawn_button || !gui->respawn_button->IsInteractable()) return;
+    engine::Log::Info("client: pressing the respawn button");
+    gui->OnClickRespawnButton();
+    drive.pressed = true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +215,13 @@ int main(int argc, char** argv) {
     app.add_option("--fixed-dt", o.fixedDt, "advance each frame by this many seconds, as fast as possible")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--log-level", o.logLevel, "debug, info, warning, error or none");
+    app.add_option("--switch-scene", o.switchScene,
+                   "switch to this scene through the scene loader at --switch-frame");
+    app.add_option("--switch-frame", o.switchFrame, "the frame of --switch-scene")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--kill-frame", o.killFrame,
+                   "in a match, kill the local character at this frame and press respawn once it unlocks")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel level = engine::LogLevel::Info;
@@ -219,6 +268,10 @@ int main(int argc, char** argv) {
         if (!window) headlessReason = why;
         heldLines = std::move(held);
     }
+    // Headless with nothing else asked for: two autopilot players play a short match.
+    const bool autopilot =
+        !window && o.scene.empty() && o.frames == 0 && o.seconds <= 0.0 && o.screenshot.empty();
+    if (autopilot) o.scene = game::names::kDesert;
     if (window)
         std::printf("client: windowed, %s\n", window->DeviceName().c_str());
     else
@@ -233,8 +286,24 @@ int main(int argc, char** argv) {
     engine::SceneManager::RegisterScene(kSampleScene, BuildSample);
     Korvi::Placeholders::Link();
     game::RegisterContent();
+    // An explicit --nickname becomes the stored nickname, which the menu shows and the lobby uses.
+    if (app.count("--nickname") > 0) game::StoreNickname(o.nickname);
+    // The game's scene offers, its banner lifecycle and the ads manager's start-up hook.
+    game::LinkGameHooks();
+    if (window) {
+        // Ads are drawn in the window, above every canvas. Unattended runs (--frames, --seconds)
+        // close them after their countdown, as nobody is there to press the close button.
+        adsdk::Behaviour ads = adsdk::StandIn::behaviour();
+        ads.presentation = adsdk::Presentation::Overlay;
+        ads.closeOverlayAutomatically = o.frames > 0 || o.seconds > 0;
+        adsdk::StandIn::Configure(ads);
+    }
     if (!o.scene.empty() && engine::SceneManager::BuildIndexOf(o.scene) < 0) {
         engine::Log::Error("client: unknown scene '" + o.scene + "'");
+        return 2;
+    }
+    if (!o.switchScene.empty() && engine::SceneManager::BuildIndexOf(o.switchScene) < 0) {
+        engine::Log::Error("client: unknown scene '" + o.switchScene + "' for --switch-scene");
         return 2;
     }
     if (o.scene == kSampleScene) {
@@ -270,6 +339,13 @@ int main(int argc, char** argv) {
     engine::Log::Info("client: player '" + o.nickname + "'" +
                       (o.scene.empty() ? "" : " starting in scene '" + o.scene + "'"));
 
+    RespawnDrive respawnDrive;
+    if (autopilot) {
+        std::printf("client: no display: two autopilot players play a short match on the embedded server\n");
+        std::fflush(stdout);
+        return game::RunAutopilotMatch(world);
+    }
+
     bool screenshotRequested = false;
     bool screenshotWritten = false;
     const auto requestScreenshot = [&] {
@@ -295,6 +371,11 @@ int main(int argc, char** argv) {
             requestScreenshot();
         }
         if (window) window->PumpEvents();
+        if (o.killFrame > 0 && frame >= o.killFrame) DriveRespawn(respawnDrive);
+        if (!o.switchScene.empty() && frame == o.switchFrame) {
+            engine::Log::Info("client: switching to scene '" + o.switchScene + "'");
+            Korvi::SceneManagement::SceneLoaderBase::SwitchToScene(o.switchScene);
+        }
 
         float dt = static_cast<float>(o.fixedDt);
         if (o.fixedDt <= 0.0) {

@@ -4,6 +4,7 @@
 
 #include "game/combat/GroundCheaker.h"
 #include "game/combat/PlayerManager.h"
+#include "game/combat/WeaponManager.h"
 #include "game/ui/CameraOrbitMy.h"
 #include "game/ui/FindObject.h"
 #include "game/ui/MyUtils.h"
@@ -124,6 +125,12 @@ void PlayerMyController::WriteAnimator() {
     animator->SetBool("crouching", crouching);
     const float speed = IS_MOVING() ? (run ? 1.f : 0.5f) : 0.f;
     animator->SetFloat("bSpeed", speed, 0.35f, dt);
+    // The held weapon picks the animation sets.
+    if (const WeaponManager* weapons = GetComponent<WeaponManager>()) {
+        animator->SetFloat("MType_Move", weapons->MOTION_TYPE_MOVEMENT_BASE());
+        animator->SetFloat("MType_Attack", weapons->MOTION_TYPE_ATTACK());
+        animator->SetFloat("MType_Reload", weapons->MOTION_TYPE_RELOAD());
+    }
 }
 
 void PlayerMyController::LateUpdate() {

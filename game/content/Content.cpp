@@ -41,12 +41,13 @@ const std::vector<std::string>& CharacterSkins() {
 }
 
 const std::vector<std::string>& SpawnMenuObjects() {
-    static const std::vector<std::string> objects = {"Crate"};
+    static const std::vector<std::string> objects = {"Crate", "Barrel", "ExplosiveBarrel", "Cone"};
     return objects;
 }
 
 std::vector<std::string> ContentScenes() {
-    return {names::kDesert, names::kChoosedMap};
+    return {names::kDesert, names::kSquidGame, names::kLand,
+            names::kDust,   names::kMansion,   names::kChoosedMap};
 }
 
 void RegisterContent() {
@@ -76,11 +77,6 @@ void RegisterContent() {
 
     // The real map takes over the framework's placeholder of the same name and index.
     engine::SceneManager::ReplaceScene(names::kDesert, content::BuildDesert, names::kDesertIndex);
-    // The level choice belongs to the menus; until they register it, a stand-in keeps the
-    // lost-connection path landing somewhere.
-    if (engine::SceneManager::BuildIndexOf(names::kChoosedMap) < 0)
-        engine::SceneManager::RegisterScene(names::kChoosedMap, content::BuildChoosedMap,
-                                            names::kChoosedMapIndex);
 }
 
 }  // namespace game

@@ -1,9 +1,521 @@
-// The main menu scene.
+// The main menu scene: the play panel with the nickname and the avatar, the multiplayer and
+// settings slide-ins, the avatar chooser, the no-internet notice, and the skin shop around a 3D
+// preview of the character the player will spawn as.
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/content/Content.h"
 #include "game/content/ContentParts.h"
+#include "game/match/MainMenu.h"
+#include "game/match/MainMenuInternetCheaker.h"
+#include "game/match/NetworkNames.h"
+#include "game/ui/DefaultMovePanel.h"
+#include "game/ui/IconButton.h"
+#include "game/ui/IconController.h"
+#include "game/ui/IconSO.h"
+#include "game/ui/MainIconButton.h"
+#include "game/ui/MainMenuUIController.h"
+#include "game/ui/RotateObjectOnTouch.h"
+#include "game/ui/SkinChanger.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Light.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/MeshFilter.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/Primitives.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/Templates.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasScaler.h"
+#include "platform/engine/ui/EventHandlers.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Sprite.h"
+#include "platform/engine/ui/Text.h"
 
 namespace game::content {
+namespace {
 
-void RegisterMenuScenes() {}
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr int kMainMenuIndex = 1;
+constexpr const char* kMainMenu = "MainMenu";
+constexpr const char* kPreviewPrefix = "SkinPreview/";
+
+// ----- template values -----
+// The preview stage: the character stands left of the menu column, turned a little toward it.
+const Vector3 kSocketPosition{-0.7f, 0.f, 0.f};
+const Vector3 kCameraPosition{0.f, 1.2f, -3.6f};
+const Vector3 kCameraTarget{0.f, 0.95f, 0.f};
+constexpr float kPreviewYaw = 140.f;  // degrees: three quarters toward the camera and the menu
+// Where the preview stands on the screen (fraction of the width), for the shop below it.
+constexpr float kPreviewAnchorX = 0.385f;
+constexpr int kIconCount = 6;
+constexpr int kIconPixels = 96;
+
+// Colours of the menu: dark slate panels, light text, one accent per action.
+const Color kBackdrop{0.07f, 0.09f, 0.15f, 1.f};
+const Color kPanel{0.05f, 0.07f, 0.12f, 0.86f};
+const Color kField{0.16f, 0.19f, 0.27f, 1.f};
+const Color kText{0.96f, 0.97f, 1.f, 1.f};
+const Color kMuted{0.66f, 0.72f, 0.82f, 1.f};
+const Color kPlay{0.17f, 0.64f, 0.33f, 1.f};
+const Color kNeutral{0.24f, 0.32f, 0.48f, 1.f};
+const Color kDanger{0.72f, 0.2f, 0.2f, 1.f};
+const Color kIconColours[kIconCount] = {
+    {0.23f, 0.47f, 0.85f, 1.f}, {0.85f, 0.33f, 0.25f, 1.f}, {0.25f, 0.68f, 0.42f, 1.f},
+    {0.86f, 0.64f, 0.2f, 1.f},  {0.58f, 0.36f, 0.8f, 1.f},  {0.2f, 0.66f, 0.72f, 1.f},
+};
+
+// ----- the skin preview -----
+
+// The visible part of a character: every active mesh under "Model", without any behaviour.
+void CopyVisuals(const engine::Transform& from, GameObject& to) {
+    for (int i = 0; i < from.ChildCount(); ++i) {
+        const engine::Transform& child = *from.GetChild(i);
+        const GameObject& source = child.gameObject();
+        if (!source.ActiveSelf()) continue;
+        GameObject& copy = engine::Templates::CreateChild(to, source.Name());
+        copy.transform().SetLocalPosition(child.LocalPosition());
+        copy.transform().SetLocalRotation(child.LocalRotation());
+        copy.transform().SetLocalScale(child.LocalScale());
+        const auto* filter = source.GetComponent<engine::MeshFilter>();
+        const auto* renderer = source.GetComponent<engine::MeshRenderer>();
+        if (filter && renderer) {
+            copy.AddComponent<engine::MeshFilter>().SetMesh(filter->GetMesh());
+            copy.AddComponent<engine::MeshRenderer>().SetSharedMaterial(renderer->SharedMaterial());
+        }
+        CopyVisuals(child, copy);
+    }
+}
+
+// The preview of a skin is made from the skin's own character template, so the two always look
+// alike: a copy is built where nothing wakes (an inactive holder), its looks are taken over, and
+// the copy is dropped before any of its components ran.
+void BuildSkinPreview(GameObject& root, const std::string& skinId) {
+    GameObject* holder = GameObject::Create("SkinPreviewSource");
+    holder->SetActive(false);
+    if (GameObject* character = engine::Templates::Instantiate(skinId, &holder->transform(), false)) {
+        for (int i = 0; i < character->transform().ChildCount(); ++i) {
+            const engine::Transform& child = *character->transform().GetChild(i);
+            if (child.gameObject().Name() != "Model") continue;
+            GameObject& model = engine::Templates::CreateChild(root, "Model");
+            model.transform().SetLocalPosition(child.LocalPosition());
+            model.transform().SetLocalRotation(child.LocalRotation());
+            model.transform().SetLocalScale(child.LocalScale());
+            CopyVisuals(child, model);
+        }
+    }
+    engine::Destroy(holder);
+}
+
+// "MyPlayer" -> "CLASSIC", "MyPlayer_Desert" -> "DESERT".
+std::string SkinTitle(const std::string& id) {
+    const auto underscore = id.find('_');
+    std::string title = underscore == std::string::npos ? "Classic" : id.substr(underscore + 1);
+    std::transform(title.begin(), title.end(), title.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return title;
+}
+
+// Keeps the shop's label on the skin shown.
+class SkinNameLabel final : public engine::Component {
+public:
+    engine::Ref<SkinChanger> changer;
+    engine::Ref<engine::Text> label;
+
+    void LateUpdate() override {
+        const SkinChanger* c = changer.Get();
+        engine::Text* text = label.Get();
+        if (!c || !text) return;
+        const SkinData* skin = c->CurrentSkinData();
+        const int count = static_cast<int>(c->skins.size());
+        text->SetText(skin ? SkinTitle(skin->SkinID) + "   " + std::to_string(c->currentSkinIndex + 1) +
+                                 " / " + std::to_string(count)
+                           : "");
+    }
+};
+
+// The pointer area over the preview: turning it by dragging works only inside.
+class PreviewTouchArea final : public engine::Component,
+                               public engine::IPointerEnterHandler,
+                               public engine::IPointerExitHandler {
+public:
+    engine::Ref<RotateObjectOnTouch> rotator;
+
+    void OnPointerEnter(engine::PointerEventData&) override {
+        if (RotateObjectOnTouch* r = rotator.Get()) r->TouchArea();
+    }
+    void OnPointerExit(engine::PointerEventData&) override {
+        if (RotateObjectOnTouch* r = rotator.Get()) r->NotTouchArea();
+    }
+};
+
+// ----- avatar pictures -----
+
+// A round badge with a head-and-shoulders figure in `colour`.
+std::shared_ptr<const engine::Sprite> AvatarPicture(int index) {
+    const int n = kIconPixels;
+    const Color c = kIconColours[index % kIconCount];
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n * n * 4), 0);
+    const float r = n / 2.f - 1.f;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > r) continue;
+            Color px = d > r - 4.f ? Color{c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1.f} : c;
+            // Head and shoulders, rows counted from the top.
+            const float hx = dx, hy = dy + n * 0.12f;
+            const float sx = dx / (n * 0.32f), sy = (dy - n * 0.36f) / (n * 0.24f);
+            if (hx * hx + hy * hy < (n * 0.17f) * (n * 0.17f) || (sx * sx + sy * sy < 1.f && d < r - 4.f))
+                px = {0.95f, 0.96f, 1.f, 1.f};
+            std::uint8_t* p = &rgba[static_cast<std::size_t>((y * n + x) * 4)];
+            p[0] = static_cast<std::uint8_t>(px.r * 255.f);
+            p[1] = static_cast<std::uint8_t>(px.g * 255.f);
+            p[2] = static_cast<std::uint8_t>(px.b * 255.f);
+            p[3] = 255;
+        }
+    }
+    return engine::Sprite::FromPixels("Avatar" + std::to_string(index), n, n, std::move(rgba));
+}
+
+// ----- building blocks -----
+
+engine::RectTransform& Place(GameObject& o, Vector2 anchor, Vector2 position, Vector2 size) {
+    engine::RectTransform& rect = engine::RectTransform::Ensure(o);
+    rect.SetAnchors(anchor, anchor);
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return rect;
+}
+
+GameObject& Child(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                  Vector2 size) {
+    GameObject* o = GameObject::Create(name);
+    o->transform().SetParent(&parent.transform(), false);
+    Place(*o, anchor, position, size);
+    return *o;
+}
+
+GameObject& Stretched(GameObject& parent, const std::string& name) {
+    GameObject& o = Child(parent, name, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
+    engine::RectTransform& rect = *o.GetComponent<engine::RectTransform>();
+    rect.SetAnchors({0.f, 0.f}, {1.f, 1.f});
+    rect.SetSizeDelta({0.f, 0.f});
+    return o;
+}
+
+engine::Image& Backing(GameObject& o, Color colour, bool takesPointer = true) {
+    auto& image = o.AddComponent<engine::Image>();
+    image.color = colour;
+    image.raycastTarget = takesPointer;
+    return image;
+}
+
+engine::Text& Label(GameObject& parent, const std::string& name, const std::string& text, int size,
+                    Color colour, engine::TextAnchor alignment, bool bold = false) {
+    GameObject& o = Stretched(parent, name);
+    auto& label = o.AddComponent<engine::Text>();
+    label.SetText(text);
+    label.fontSize = size;
+    label.color = colour;
+    label.alignment = alignment;
+    label.fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
+    label.raycastTarget = false;
+    return label;
+}
+
+engine::Text& TextAt(GameObject& parent, const std::string& name, const std::string& text, int size,
+                     Color colour, Vector2 anchor, Vector2 position, Vector2 box,
+                     engine::TextAnchor alignment, bool bold = false) {
+    GameObject& o = Child(parent, name, anchor, position, box);
+    auto& label = o.AddComponent<engine::Text>();
+    label.SetText(text);
+    label.fontSize = size;
+    label.color = colour;
+    label.alignment = alignment;
+    label.fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
+    label.raycastTarget = false;
+    return label;
+}
+
+engine::Button& MakeButton(GameObject& parent, const std::string& name, const std::string& text, Color colour,
+                           Vector2 anchor, Vector2 position, Vector2 size, int fontSize) {
+    GameObject& o = Child(parent, name, anchor, position, size);
+    Backing(o, colour);
+    auto& button = o.AddComponent<engine::Button>();
+    Label(o, "Text", text, fontSize, kText, engine::TextAnchor::MiddleCenter, true);
+    return button;
+}
+
+DefaultMovePanel& SlidingPanel(GameObject& panel, Vector2 shown, Vector2 hidden, float showSeconds) {
+    auto& slide = panel.AddComponent<DefaultMovePanel>();
+    slide._panelObj = panel.GetComponent<engine::RectTransform>();
+    slide._shownPos = shown;
+    slide._hiddenPos = hidden;
+    slide._easeShow = engine::Ease::OutBack;
+    slide._tweenShowDuration = showSeconds;
+    slide._tweenHideDuration = 0.3f;
+    return slide;
+}
+
+template <auto Member, class C>
+void Bind(engine::Button& button, C* target) {
+    button.onClick += engine::Delegate<>::Bind<Member>(target);
+}
+
+void OnClick(engine::Button& button, engine::Object* owner, std::function<void()> fn) {
+    button.onClick += engine::Delegate<>::Keyed(owner, std::move(fn), owner);
+}
+
+// ----- the scene -----
+
+void BuildStage() {
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->SetTag(engine::Camera::kMainCameraTag);
+    camera->transform().SetPosition(kCameraPosition);
+    camera->transform().LookAt(kCameraTarget);
+    auto& view = camera->AddComponent<engine::Camera>();
+    view.clearFlags = engine::CameraClearFlags::SolidColor;
+    view.backgroundColor = kBackdrop;
+    view.SetFieldOfView(50.f);
+
+    GameObject* sun = GameObject::Create("Directional Light");
+    sun->transform().SetEulerAngles({35.f, 25.f, 0.f});
+    engine::Light& light = sun->AddComponent<engine::Light>();
+    light.color = {1.f, 0.97f, 0.92f, 1.f};
+    light.intensity = 1.15f;
+
+    GameObject* stage = engine::CreatePrimitive(engine::PrimitiveType::Cylinder, "Stage");
+    stage->transform().SetPosition({kSocketPosition.x, -0.05f, kSocketPosition.z});
+    stage->transform().SetLocalScale({1.5f, 0.05f, 1.5f});
+    stage->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(
+        engine::Materials::Create("MenuStage", {0.2f, 0.26f, 0.4f, 1.f}));
+}
+
+struct Menu {
+    GameObject* root = nullptr;  // the canvas
+    MainMenuUIController* ui = nullptr;
+    engine::InputField* nickname = nullptr;
+    engine::Button* play = nullptr;     // opens the multiplayer panel
+    engine::Button* connect = nullptr;  // to the lobby
+    engine::Button* quit = nullptr;
+};
+
+// The avatar badge and the nickname field at the top of the play panel.
+void BuildProfile(GameObject& panel, Menu& menu, IconController& icons, MainIconButton& opener) {
+    GameObject& avatar = Child(panel, "Avatar", {0.5f, 1.f}, {-120.f, -150.f}, {96.f, 96.f});
+    auto& avatarImage = Backing(avatar, Color::White());
+    avatarImage.sprite = AvatarPicture(0);
+    opener._iconButton = &avatar.AddComponent<engine::Button>();
+    icons._iconImage = &avatarImage;
+    TextAt(panel, "AvatarHint", "change", 15, kMuted, {0.5f, 1.f}, {-120.f, -210.f}, {96.f, 20.f},
+           engine::TextAnchor::MiddleCenter);
+
+    TextAt(panel, "NicknameLabel", "NICKNAME", 16, kMuted, {0.5f, 1.f}, {60.f, -118.f}, {220.f, 22.f},
+           engine::TextAnchor::MiddleLeft, true);
+    GameObject& field = Child(panel, "NicknameField", {0.5f, 1.f}, {60.f, -158.f}, {220.f, 48.f});
+    Backing(field, kField);
+    auto& input = field.AddComponent<engine::InputField>();
+    input.characterLimit = 16;
+    GameObject& area = Child(field, "TextArea", {0.5f, 0.5f}, {0.f, 0.f}, {196.f, 44.f});
+    engine::Text& typed = Label(area, "Text", "", 22, kText, engine::TextAnchor::MiddleLeft);
+    engine::Text& hint = Label(area, "Placeholder", "Your name", 22, kMuted, engine::TextAnchor::MiddleLeft);
+    input.textComponent = &typed;
+    input.placeholder = &hint;
+    menu.nickname = &input;
+}
+
+void BuildPlayPanel(GameObject& canvas, Menu& menu, IconController& icons, MainIconButton& opener) {
+    GameObject& panel = Child(canvas, "PlayPanel", {1.f, 0.5f}, {-250.f, 0.f}, {420.f, 640.f});
+    Backing(panel, kPanel);
+    TextAt(panel, "Title", "SANDBOX SHOOTER", 38, kText, {0.5f, 1.f}, {0.f, -52.f}, {400.f, 56.f},
+           engine::TextAnchor::MiddleCenter, true);
+    BuildProfile(panel, menu, icons, opener);
+
+    menu.play =
+        &MakeButton(panel, "PlayButton", "PLAY", kPlay, {0.5f, 1.f}, {0.f, -300.f}, {340.f, 76.f}, 34);
+    engine::Button& settings = MakeButton(panel, "SettingsButton", "SETTINGS", kNeutral, {0.5f, 1.f},
+                                          {0.f, -394.f}, {340.f, 58.f}, 24);
+    menu.quit =
+        &MakeButton(panel, "QuitButton", "QUIT", kNeutral, {0.5f, 1.f}, {0.f, -466.f}, {340.f, 58.f}, 24);
+    Bind<&MainMenuUIController::ShowSettingsPanel>(settings, menu.ui);
+
+    // Shown by the internet watch while the device is offline.
+    TextAt(panel, "Hint", "Drag the character to turn it", 16, kMuted, {0.5f, 0.f}, {0.f, 34.f},
+           {380.f, 24.f}, engine::TextAnchor::MiddleCenter);
+    GameObject& notice = Child(panel, "NoInternet", {0.5f, 0.f}, {0.f, 104.f}, {340.f, 64.f});
+    Backing(notice, kDanger, false);
+    Label(notice, "Text", "No internet connection\nOnline play is unavailable", 18, kText,
+          engine::TextAnchor::MiddleCenter, true);
+    notice.SetActive(false);
+    menu.ui->_notInternetImage = &notice;
+    menu.ui->main_menu = &panel;
+}
+
+void BuildShop(GameObject& canvas, GameObject& socket) {
+    // Over the preview: dragging inside turns the character.
+    GameObject& area =
+        Child(canvas, "PreviewTouchArea", {kPreviewAnchorX, 0.5f}, {0.f, 10.f}, {300.f, 470.f});
+    Backing(area, {0.f, 0.f, 0.f, 0.f});
+    area.AddComponent<PreviewTouchArea>().rotator = socket.GetComponent<RotateObjectOnTouch>();
+
+    GameObject& shop = Child(canvas, "SkinShop", {kPreviewAnchorX, 0.f}, {0.f, 70.f}, {420.f, 96.f});
+    Backing(shop, kPanel);
+    TextAt(shop, "Title", "SKIN SHOP", 16, kMuted, {0.5f, 1.f}, {0.f, -20.f}, {240.f, 24.f},
+           engine::TextAnchor::MiddleCenter, true);
+    engine::Text& name = TextAt(shop, "SkinName", "", 28, kText, {0.5f, 0.5f}, {0.f, -10.f}, {260.f, 44.f},
+                                engine::TextAnchor::MiddleCenter, true);
+    engine::Button& prev =
+        MakeButton(shop, "Prev", "<", kNeutral, {0.f, 0.5f}, {44.f, 0.f}, {64.f, 64.f}, 34);
+    engine::Button& next =
+        MakeButton(shop, "Next", ">", kNeutral, {1.f, 0.5f}, {-44.f, 0.f}, {64.f, 64.f}, 34);
+
+    auto& changer = shop.AddComponent<SkinChanger>();
+    for (const std::string& id : CharacterSkins())
+        changer.skins.push_back({id, kPreviewPrefix + id});
+    changer.skinsSocket = &socket.transform();
+    Bind<&SkinChanger::Prev>(prev, &changer);
+    Bind<&SkinChanger::Next>(next, &changer);
+    auto& label = shop.AddComponent<SkinNameLabel>();
+    label.changer = &changer;
+    label.label = &name;
+}
+
+void BuildMultiplayerPanel(GameObject& canvas, Menu& menu) {
+    GameObject& panel = Child(canvas, "MultiplayerPanel", {0.5f, 0.5f}, {0.f, 0.f}, {560.f, 340.f});
+    Backing(panel, {0.09f, 0.11f, 0.18f, 0.98f});
+    DefaultMovePanel& slide = SlidingPanel(panel, {0.f, 0.f}, {0.f, -560.f}, 0.45f);
+    TextAt(panel, "Title", "MULTIPLAYER", 34, kText, {0.5f, 1.f}, {0.f, -48.f}, {500.f, 48.f},
+           engine::TextAnchor::MiddleCenter, true);
+    TextAt(panel, "Hint", "Join a room from the lobby, or create your own\non any of the five maps.", 20,
+           kMuted, {0.5f, 1.f}, {0.f, -118.f}, {500.f, 60.f}, engine::TextAnchor::MiddleCenter);
+    menu.connect = &MakeButton(panel, "ConnectButton", "FIND A ROOM", kPlay, {0.5f, 0.f}, {0.f, 130.f},
+                               {360.f, 70.f}, 28);
+    engine::Button& back =
+        MakeButton(panel, "BackButton", "BACK", kNeutral, {0.5f, 0.f}, {0.f, 52.f}, {200.f, 50.f}, 22);
+    menu.ui->_playButton = menu.connect;
+
+    engine::Ref<DefaultMovePanel> slideRef(&slide);
+    engine::Ref<MainMenuUIController> ui(menu.ui);
+    OnClick(*menu.play, menu.ui, [slideRef, ui] {
+        if (MainMenuUIController* c = ui.Get()) c->ShowMultiplayerMenu();
+        if (DefaultMovePanel* p = slideRef.Get()) p->Show();
+    });
+    OnClick(back, menu.ui, [slideRef, ui] {
+        if (DefaultMovePanel* p = slideRef.Get()) p->Hide();
+        if (MainMenuUIController* c = ui.Get()) c->ShowMainMenu();
+    });
+}
+
+void BuildSettingsPanel(GameObject& canvas, Menu& menu) {
+    GameObject& panel = Child(canvas, "SettingsPanel", {0.5f, 0.5f}, {0.f, -140.f}, {620.f, 400.f});
+    Backing(panel, {0.09f, 0.11f, 0.18f, 0.98f});
+    panel.transform().SetLocalScale({0.f, 0.f, 0.f});
+    TextAt(panel, "Title", "SETTINGS", 34, kText, {0.5f, 1.f}, {0.f, -48.f}, {560.f, 48.f},
+           engine::TextAnchor::MiddleCenter, true);
+    // The settings themselves are filled into "Content".
+    Child(panel, "Content", {0.5f, 0.5f}, {0.f, 0.f}, {560.f, 220.f});
+    engine::Button& close =
+        MakeButton(panel, "CloseButton", "CLOSE", kNeutral, {0.5f, 0.f}, {0.f, 48.f}, {200.f, 50.f}, 22);
+    Bind<&MainMenuUIController::HideSettingsPanel>(close, menu.ui);
+    menu.ui->_settingsPanels = panel.GetComponent<engine::RectTransform>();
+}
+
+void BuildIconPanel(GameObject& canvas, IconController& icons, MainIconButton& opener) {
+    // Slides in over the play panel from the right edge.
+    GameObject& panel = Child(canvas, "IconPanel", {1.f, 0.5f}, {-250.f, 0.f}, {420.f, 420.f});
+    Backing(panel, {0.09f, 0.11f, 0.18f, 0.98f});
+    opener._defaultMovePanel = &SlidingPanel(panel, {-250.f, 0.f}, {250.f, 0.f}, 0.4f);
+    TextAt(panel, "Title", "CHOOSE AVATAR", 28, kText, {0.5f, 1.f}, {0.f, -40.f}, {380.f, 40.f},
+           engine::TextAnchor::MiddleCenter, true);
+    for (int i = 0; i < kIconCount; ++i) {
+        const float x = -120.f + 120.f * static_cast<float>(i % 3);
+        const float y = -120.f - 115.f * static_cast<float>(i / 3);
+        GameObject& o = Child(panel, "Icon " + std::to_string(i + 1), {0.5f, 1.f}, {x, y}, {96.f, 96.f});
+        auto& image = Backing(o, Color::White());
+        auto icon = std::make_shared<SO::IconSO>();
+        icon->_index = i;
+        icon->_iconSprite = AvatarPicture(i);
+        auto& iconButton = o.AddComponent<IconButton>();
+        iconButton._iconSO = icon;
+        iconButton._button = &o.AddComponent<engine::Button>();
+        iconButton._iconImage = &image;
+        icons._buttons.push_back(&iconButton);
+    }
+    opener._exitButton =
+        &MakeButton(panel, "CloseButton", "CLOSE", kNeutral, {0.5f, 0.f}, {0.f, 46.f}, {200.f, 50.f}, 22);
+}
+
+void BuildMainMenu() {
+    BuildStage();
+    GameObject* socket = GameObject::Create("SkinSocket");
+    socket->transform().SetPosition(kSocketPosition);
+    socket->transform().SetEulerAngles({0.f, kPreviewYaw, 0.f});
+    socket->AddComponent<RotateObjectOnTouch>();
+
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+
+    // Everything is wired while the canvas is off, so each part wakes fully configured.
+    Menu menu;
+    menu.root = GameObject::Create("MainMenuCanvas");
+    menu.root->SetActive(false);
+    menu.root->AddComponent<engine::Canvas>();
+    engine::RectTransform::Ensure(*menu.root);
+    auto& scaler = menu.root->AddComponent<engine::CanvasScaler>();
+    scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = {1280.f, 720.f};
+    scaler.matchWidthOrHeight = 0.5f;
+    menu.ui = &menu.root->AddComponent<MainMenuUIController>();
+    auto& icons = menu.root->AddComponent<IconController>();
+    auto& opener = menu.root->AddComponent<MainIconButton>();
+
+    BuildPlayPanel(*menu.root, menu, icons, opener);
+    BuildShop(*menu.root, *socket);
+    // Dims everything below while a slide-in is open.
+    GameObject& fade = Stretched(*menu.root, "FadeScreen");
+    Backing(fade, {0.f, 0.f, 0.f, 0.6f});
+    fade.SetActive(false);
+    menu.ui->_fadeScreen = &fade;
+    BuildMultiplayerPanel(*menu.root, menu);
+    BuildSettingsPanel(*menu.root, menu);
+    BuildIconPanel(*menu.root, icons, opener);
+
+    // The nickname and the way to the lobby.
+    auto& main = menu.root->AddComponent<MainMenu>();
+    main._uiController = menu.ui;
+    main.input_field = menu.nickname;
+    menu.nickname->onEndEdit += engine::Delegate<const std::string&>::Bind<&MainMenu::SetName>(&main);
+    Bind<&MainMenu::Connect>(*menu.connect, &main);
+    Bind<&MainMenu::ExitGame>(*menu.quit, &main);
+    menu.root->AddComponent<MainMenuInternetCheaker>()._uiController = menu.ui;
+
+    menu.root->SetActive(true);
+}
+
+}  // namespace
+
+void RegisterMenuScenes() {
+    for (const std::string& id : CharacterSkins())
+        engine::Templates::Register(kPreviewPrefix + id,
+                                    [id](GameObject& root) { BuildSkinPreview(root, id); });
+    engine::SceneManager::ReplaceScene(kMainMenu, BuildMainMenu, kMainMenuIndex);
+}
 
 }  // namespace game::content

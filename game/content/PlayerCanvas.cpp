@@ -1,21 +1,32 @@
-// The in-match HUD template: the look pad, the joystick, the jump button and every named HUD
-// object that gameplay shows and hides, present from the start (hidden where the match starts
-// them hidden).
+// The in-match HUD template: the look pad, the touch controls and every named HUD object that
+// gameplay shows and hides, the health and ammunition texts, the damage overlay, the respawn
+// panel, the spawn and build menus, the scoreboard, the weapon buttons and the chat placeholders,
+// all wired to the GuiManager on the root. Objects the match starts hidden are built hidden.
 
 #include <string>
+#include <vector>
 
 #include "game/combat/JumpButton.h"
 #include "game/combat/TouchPad.h"
+#include "game/content/Content.h"
 #include "game/content/ContentParts.h"
+#include "game/content/UiKit.h"
 #include "game/match/NetworkNames.h"
+#include "game/ui/ButtonManager.h"
+#include "game/ui/DisabelAndEnableTouchPad.h"
+#include "game/ui/FindObject.h"
+#include "game/ui/GuiManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/scene/Templates.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/LayoutElement.h"
+#include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/OnScreenControls.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 
 namespace game::content {
@@ -54,27 +65,194 @@ const HudItem kItems[] = {
     {"SpawnMenuButton", true, {0.f, 1.f}, {70, -50}, {100, 60}},
 };
 
-engine::GameObject& Place(engine::GameObject& parent, const std::string& name, Vector2 anchor,
-                          Vector2 position, Vector2 size) {
-    engine::GameObject& o = engine::Templates::CreateChild(parent, name);
-    engine::RectTransform& rect = engine::RectTransform::Ensure(o);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
+// Sensitivity slider range (look-axis multiplier).
+constexpr float kMinSensitivity = 0.5f;
+constexpr float kMaxSensitivity = 15.f;
+
+using ui::Label;
+using ui::Place;
+
+const engine::Color kPanel{0.f, 0.f, 0.f, 0.35f};
+const engine::Color kDim{0.f, 0.f, 0.f, 0.6f};
+const engine::Color kButton{0.2f, 0.2f, 0.2f, 0.85f};
+
+engine::Button& MakeButton(engine::GameObject& o, const std::string& text, int fontSize = 18) {
+    o.AddComponent<engine::Image>().color = kButton;
+    auto& button = o.AddComponent<engine::Button>();
+    Label(o, text, fontSize);
+    return button;
+}
+
+// A vertical list of buttons inside a panel, below its title.
+engine::GameObject& ListArea(engine::GameObject& panel, float top) {
+    engine::GameObject& list = ui::Stretch(panel, "List");
+    auto& rect = engine::RectTransform::Ensure(list);
+    rect.SetOffsetMin({20.f, 70.f});
+    rect.SetOffsetMax({-20.f, -top});
+    auto& layout = list.AddComponent<engine::VerticalLayoutGroup>();
+    layout.spacing = 8.f;
+    layout.childForceExpandHeight = false;
+    return list;
+}
+
+engine::GameObject& ListButton(engine::GameObject& list, const std::string& name, const std::string& text) {
+    engine::GameObject& o = engine::Templates::CreateChild(list, name);
+    engine::RectTransform::Ensure(o);
+    o.AddComponent<engine::LayoutElement>().preferredHeight = 44.f;
+    MakeButton(o, text);
     return o;
 }
 
-void Label(engine::GameObject& parent, const std::string& text) {
-    engine::GameObject& o = engine::Templates::CreateChild(parent, "Text");
-    auto& label = o.AddComponent<engine::Text>();
-    label.SetText(text);
-    label.fontSize = 18;
-    label.color = engine::Color::White();
-    label.alignment = engine::TextAnchor::MiddleCenter;
-    label.raycastTarget = false;
-    engine::RectTransform& rect = engine::RectTransform::Ensure(o);
-    rect.SetAnchors({0.f, 0.f}, {1.f, 1.f});
-    rect.SetSizeDelta({0.f, 0.f});
+engine::GameObject& Title(engine::GameObject& panel, const std::string& text) {
+    engine::GameObject& o = Place(panel, "Title", {0.5f, 1.f}, {0, -30}, {360, 40});
+    Label(o, text, 24);
+    return o;
+}
+
+void BuildSpawnMenu(engine::GameObject& root, GuiManager& gui) {
+    engine::GameObject& menu = Place(root, "SpawnMenu", {0.5f, 0.5f}, {0, 0}, {360, 420});
+    menu.AddComponent<engine::Image>().color = kDim;
+    menu.AddComponent<InventoryMenu>();
+    Title(menu, "Spawn");
+    engine::GameObject& list = ListArea(menu, 60.f);
+    for (const std::string& name : SpawnMenuObjects()) {
+        engine::GameObject& item = ListButton(list, name, name);
+        auto* button = item.GetComponent<engine::Button>();
+        button->onClick.Add([name, hud = engine::Ref<GuiManager>(gui)] {
+            if (hud) hud->SpawnOject(name);
+        });
+    }
+    engine::GameObject& close = Place(menu, "Close", {0.5f, 0.f}, {0, 36}, {160, 44});
+    MakeButton(close, "Close").onClick.Add(engine::Delegate<>::Bind<&GuiManager::HideSpawnMenu>(&gui));
+    menu.SetActive(false);
+    gui.spawn_menu = &menu;
+
+    engine::GameObject* opener = FindObject::Find(&root, "SpawnMenuButton");
+    if (opener)
+        opener->AddComponent<engine::Button>().onClick.Add(
+            engine::Delegate<>::Bind<&GuiManager::ActiveSpawnMenu>(&gui));
+}
+
+void BuildBuildMenu(engine::GameObject& root, GuiManager& gui) {
+    // The pieces come with the build system; the list stays empty until then.
+    engine::GameObject& menu = Place(root, "BuildMenu", {0.5f, 0.5f}, {0, 0}, {360, 420});
+    menu.AddComponent<engine::Image>().color = kDim;
+    menu.AddComponent<InventoryMenu>();
+    Title(menu, "Build");
+    ListArea(menu, 60.f);
+    engine::GameObject& close = Place(menu, "Close", {0.5f, 0.f}, {0, 36}, {160, 44});
+    MakeButton(close, "Close").onClick.Add(engine::Delegate<>::Bind<&GuiManager::HideSpawnMenu>(&gui));
+    menu.SetActive(false);
+    gui.build_menu = &menu;
+
+    // Shown while the construction gun is held.
+    engine::GameObject& opener = Place(root, "BuildMenuButton", {0.f, 1.f}, {290, -50}, {100, 60});
+    MakeButton(opener, "Build").onClick.Add(engine::Delegate<>::Bind<&GuiManager::ActiveBuildMenu>(&gui));
+    opener.SetActive(false);
+    gui.buildmenu_button = &opener;
+}
+
+void BuildRespawnPanel(engine::GameObject& root, GuiManager& gui) {
+    engine::GameObject& panel = ui::Stretch(root, "RespawnPanel");
+    panel.AddComponent<engine::Image>().color = kDim;
+    engine::GameObject& caption = Place(panel, "Caption", {0.5f, 0.5f}, {0, 90}, {480, 60});
+    Label(caption, "You are dead", 36);
+    engine::GameObject& respawn = Place(panel, "RespawnButton", {0.5f, 0.5f}, {0, 0}, {240, 70});
+    engine::Button& button = MakeButton(respawn, "Respawn", 26);
+    button.onClick.Add(engine::Delegate<>::Bind<&GuiManager::OnClickRespawnButton>(&gui));
+    engine::GameObject& exit = Place(panel, "ExitButton", {0.5f, 0.5f}, {0, -90}, {240, 56});
+    MakeButton(exit, "Leave match").onClick.Add(engine::Delegate<>::Bind<&GuiManager::ExitLobby>(&gui));
+    panel.SetActive(false);
+    gui.respawn_panel = &panel;
+    gui.respawn_button = &button;
+}
+
+void BuildScoreboard(engine::GameObject& root, GuiManager& gui) {
+    engine::GameObject& panel = Place(root, "PlayersList", {0.5f, 0.5f}, {0, 0}, {560, 520});
+    panel.AddComponent<engine::Image>().color = kDim;
+    Title(panel, "Scoreboard");
+    engine::GameObject& header = Place(panel, "Header", {0.5f, 1.f}, {0, -74}, {520, 30});
+    const char* headers[] = {"Player", "Kills", "Deaths"};
+    const float columns[] = {-130.f, 110.f, 200.f};
+    const float widths[] = {260.f, 80.f, 80.f};
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& cell = Place(header, headers[i], {0.5f, 0.5f}, {columns[i], 0}, {widths[i], 30});
+        Label(cell, headers[i], 18,
+              i == 0 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleCenter);
+    }
+    engine::GameObject& content = ui::Stretch(panel, "Content");
+    auto& rect = engine::RectTransform::Ensure(content);
+    rect.SetOffsetMin({20.f, 130.f});
+    rect.SetOffsetMax({-20.f, -94.f});
+    auto& layout = content.AddComponent<engine::VerticalLayoutGroup>();
+    layout.spacing = 4.f;
+    layout.childForceExpandHeight = false;
+
+    // The look sensitivity, stored under "sens".
+    engine::GameObject& sensLabel = Place(panel, "SensitivityLabel", {0.f, 0.f}, {100, 90}, {160, 30});
+    Label(sensLabel, "Sensitivity", 18, engine::TextAnchor::MiddleLeft);
+    engine::GameObject& sliderObject = Place(panel, "SensitivitySlider", {0.f, 0.f}, {330, 90}, {260, 24});
+    sliderObject.AddComponent<engine::Image>().color = kButton;
+    engine::GameObject& fill = ui::Stretch(sliderObject, "Fill");
+    fill.AddComponent<engine::Image>().color = {0.85f, 0.6f, 0.2f, 1.f};
+    fill.GetComponent<engine::Image>()->raycastTarget = false;
+    auto& slider = sliderObject.AddComponent<engine::Slider>();
+    slider.fillRect = &engine::RectTransform::Ensure(fill);
+    slider.SetMinValue(kMinSensitivity);
+    slider.SetMaxValue(kMaxSensitivity);
+    slider.onValueChanged.Add(engine::Delegate<float>::Bind<&GuiManager::SetSensitivity>(&gui));
+    gui.SensitivitySlider = &slider;
+
+    engine::GameObject& exit = Place(panel, "ExitButton", {0.5f, 0.f}, {0, 36}, {220, 44});
+    MakeButton(exit, "Leave match").onClick.Add(engine::Delegate<>::Bind<&GuiManager::ExitLobby>(&gui));
+
+    panel.SetActive(false);
+    gui.players_list = &panel;
+    gui.players_list_root = &content;
+
+    // The touch counterpart of the desktop's Tab key.
+    engine::GameObject& toggle = Place(root, "ScoreButton", {0.f, 1.f}, {180, -50}, {100, 60});
+    toggle.AddComponent<engine::Image>().color = kPanel;
+    toggle.AddComponent<engine::OnScreenButton>().buttonName = "Score";
+    Label(toggle, "Score");
+}
+
+void BuildWeaponButtons(engine::GameObject& root, GuiManager& gui) {
+    // The weapon-choice panel under the "Weapons" button; its entries follow the weapon strip and
+    // are made when the HUD starts (the strip is built after this).
+    engine::GameObject& panel = Place(root, "WeaponButtonsPanel", {1.f, 1.f}, {-200, -240}, {260, 340});
+    panel.AddComponent<engine::Image>().color = kDim;
+    auto& layout = panel.AddComponent<engine::VerticalLayoutGroup>();
+    layout.spacing = 4.f;
+    layout.padding = {8, 8, 8, 8};
+    layout.childForceExpandHeight = false;
+    panel.SetActive(false);
+    gui.weaponButtons.panel = &panel;
+    gui._panels.push_back(&panel);
+
+    if (engine::GameObject* opener = FindObject::Find(&root, "Weapons"))
+        opener->AddComponent<engine::Button>().onClick.Add(
+            engine::Delegate<>::Bind<&GuiManager::OpenWeaponPanel>(&gui));
+}
+
+void BuildChatPlaceholders(engine::GameObject& root, GuiManager& gui) {
+    // Inert until the chat exists: present so that the HUD's chat switches have their objects.
+    engine::GameObject& parent = Place(root, "BigChatPanelParent", {0.f, 0.5f}, {200, 0}, {380, 320});
+    engine::GameObject& big = ui::Stretch(parent, "BigChatPanel");
+    big.AddComponent<engine::Image>().color = kDim;
+    big.SetActive(false);
+    engine::GameObject& small = Place(root, "SmallChat", {0.f, 0.5f}, {200, 200}, {380, 80});
+    engine::GameObject& chatButton = Place(root, "ChatButton", {0.f, 0.5f}, {60, 0}, {80, 60});
+    MakeButton(chatButton, "Chat");
+    chatButton.SetActive(false);
+    engine::GameObject& send = Place(root, "SendMessageButton", {0.f, 0.5f}, {200, -190}, {160, 44});
+    MakeButton(send, "Send");
+    send.SetActive(false);
+    gui._bigChatPanelParent = &parent;
+    gui._bigChatPanel = &big;
+    gui._smallChat = &small;
+    gui._chatButton = &chatButton;
+    gui._sendMessageButton = &send;
 }
 
 }  // namespace
@@ -83,7 +261,8 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     root.SetTag(names::kPlayerCanvasTag);
     root.AddComponent<engine::Canvas>();
     engine::RectTransform::Ensure(root);
-    const engine::Color panel{0.f, 0.f, 0.f, 0.35f};
+    GuiManager& gui = root.AddComponent<GuiManager>();
+    root.AddComponent<ButtonManager>();
 
     // The look pad covers the right half; the controller and the rig read its axes.
     engine::GameObject& pad = Place(root, "TouchPad", {0.75f, 0.5f}, {0, 0}, {640, 720});
@@ -91,33 +270,83 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     auto& touch = pad.AddComponent<TouchPad>();
     touch.horizontalAxisName = "Mouse X";
     touch.verticalAxisName = "Mouse Y";
+    gui.touch_pad = &touch;
 
-    engine::GameObject& stick = Place(root, "JoyStick", {0.f, 0.f}, {160, 160}, {200, 200});
-    stick.AddComponent<engine::Image>().color = panel;
+    // The touch controls, hidden together while the player is dead.
+    engine::GameObject& mobile = ui::Stretch(root, "MobilePanel");
+    gui.mobile_panel = &mobile;
+
+    engine::GameObject& stick = Place(mobile, "JoyStick", {0.f, 0.f}, {160, 160}, {200, 200});
+    stick.AddComponent<engine::Image>().color = kPanel;
     auto& joystick = stick.AddComponent<engine::OnScreenJoystick>();
     engine::GameObject& handle = Place(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {80, 80});
     handle.AddComponent<engine::Image>().color = {1.f, 1.f, 1.f, 0.5f};
     joystick.handle = &engine::RectTransform::Ensure(handle);
     joystick.movementRange = 80.f;
 
-    engine::GameObject& jump = Place(root, "Jump", {1.f, 0.f}, {-120, 80}, {100, 100});
-    jump.AddComponent<engine::Image>().color = panel;
+    engine::GameObject& jump = Place(mobile, "Jump", {1.f, 0.f}, {-120, 80}, {100, 100});
+    jump.AddComponent<engine::Image>().color = kPanel;
     jump.AddComponent<engine::Button>();
     jump.AddComponent<JumpButton>();
     Label(jump, "Jump");
 
+    engine::OnScreenButton* fire = nullptr;
     for (const HudItem& item : kItems) {
-        engine::GameObject& o = Place(root, item.name, item.anchor, item.position, item.size);
+        engine::GameObject& o = Place(mobile, item.name, item.anchor, item.position, item.size);
         if (item.size.x > 0.f) {
-            o.AddComponent<engine::Image>().color = panel;
+            o.AddComponent<engine::Image>().color = kPanel;
             Label(o, item.name);
         }
         const std::string name = item.name;
         if (name == "Aim" || name == "Sit" || name == "Fire" || name == "Reload" || name == "NextWeapon" ||
-            name == "Remove")
-            o.AddComponent<engine::OnScreenButton>().buttonName = name;
+            name == "Remove") {
+            auto& button = o.AddComponent<engine::OnScreenButton>();
+            button.buttonName = name;
+            if (name == "Fire") fire = &button;
+        }
         o.SetActive(item.visible);
     }
+    if (engine::GameObject* carKeys = FindObject::Find(&mobile, "CarKeys")) gui._carKey = carKeys;
+
+    // The gravity gun's rotate and freeze buttons, shown while it is held.
+    const char* gravity[] = {"Rotate", "Freeze"};
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject& o = Place(mobile, gravity[i], {1.f, 0.f}, {-470.f, 60.f + 100.f * i}, {80, 80});
+        o.AddComponent<engine::Image>().color = kPanel;
+        o.AddComponent<engine::OnScreenButton>().buttonName = gravity[i];
+        Label(o, gravity[i]);
+        o.SetActive(false);
+        gui.gravity_buttons.push_back(&o);
+    }
+
+    auto& padSwitch = root.AddComponent<DisabelAndEnableTouchPad>();
+    padSwitch._touchPad = &touch;
+    padSwitch._buttonHandler = fire;
+    gui._disableTouchPad = &padSwitch;
+
+    // Health above the stick, ammunition above the fire button.
+    engine::GameObject& hpCaption = Place(mobile, "HPCaption", {0.f, 0.f}, {90, 300}, {60, 40});
+    Label(hpCaption, "HP", 24, engine::TextAnchor::MiddleLeft);
+    engine::GameObject& hp = Place(mobile, "HPText", {0.f, 0.f}, {200, 300}, {160, 40});
+    gui.hp_text = &Label(hp, "100", 30, engine::TextAnchor::MiddleLeft);
+    engine::GameObject& bullets = Place(mobile, "BulletsText", {1.f, 0.f}, {-140, 310}, {160, 36});
+    gui.bullets_text = &Label(bullets, "", 24, engine::TextAnchor::MiddleCenter);
+
+    BuildChatPlaceholders(root, gui);
+    BuildWeaponButtons(root, gui);
+    BuildSpawnMenu(root, gui);
+    BuildBuildMenu(root, gui);
+    BuildScoreboard(root, gui);
+    BuildRespawnPanel(root, gui);
+
+    // The red flash of a hit, over everything but never catching the pointer.
+    engine::GameObject& blod = ui::Stretch(root, "BlodWindow");
+    auto& overlay = blod.AddComponent<engine::Image>();
+    overlay.color = {0.8f, 0.f, 0.f, 0.3f};
+    overlay.raycastTarget = false;
+    blod.SetActive(false);
+    gui._blodWindow = &blod;
+
     AttachWeaponHud(root);
 }
 

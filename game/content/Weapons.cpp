@@ -1,11 +1,377 @@
 // The character's weapons, the weapon parts of the HUD and the hit effects.
+//
+// Weapon list (fixed places: 0 the gravity gun, 2 the start weapon, 6 "Sniper"; the optional
+// weapons come last so that the places of the others agree between the owner's short list and
+// the remote copies' full one, where 8 is the flamethrower).
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/combat/AimColorChanged.h"
+#include "game/combat/ApplyCamoInGame.h"
+#include "game/combat/PlayerManager.h"
+#include "game/combat/RotationWeapon.h"
+#include "game/combat/SniperScopeToggle.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponManager.h"
+#include "game/combat/WeaponSlot.h"
+#include "game/combat/WeaponVocabulary.h"
+#include "game/combat/WeaponsBlockController.h"
 #include "game/content/ContentParts.h"
+#include "game/content/UiKit.h"
+#include "game/ui/FindObject.h"
+#include "game/ui/GuiManager.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/ParticlePresets.h"
+#include "platform/engine/render/ParticleSystem.h"
+#include "platform/engine/render/Primitives.h"
+#include "platform/engine/scene/Templates.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Toggle.h"
+#include "platform/net/view/NetworkView.h"
 
 namespace game::content {
+namespace {
 
-void AttachWeapons(engine::GameObject&) {}
-void AttachWeaponHud(engine::GameObject&) {}
-void RegisterWeaponTemplates() {}
+using engine::PrimitiveType;
+using engine::Vector2;
+using engine::Vector3;
+
+// Effect templates of the hits.
+constexpr const char* kHitParticle = "WeaponHitParticle";
+constexpr const char* kBloodParticle = "WeaponBloodParticle";
+// Sound effect made by the build (tools/soundgen).
+constexpr const char* kShotSound = "Sounds/Shot";
+
+enum class Look { GravityGun, Pistol, Rifle, Shotgun, Smg, Launcher, Sniper, Flame, MachineGun, Grenade };
+
+// Template values of one weapon. Rates in seconds, spread as a viewport offset, damage per ray.
+struct WeaponSpec {
+    const char* name;
+    WeaponType type;
+    Look look;
+    int clip;
+    int reserve;
+    float attackRate;
+    float reloadRate;
+    float damage;
+    float spread;
+    float motionMove;  // animation set numbers
+    float motionAttack;
+    float motionReload;
+    float barrelLength;  // metres, where the muzzle sits
+};
+
+// Places 1-4 are also the weapons of the pick-up bonuses. Launchers spend two cartridges per
+// shot: a clip of 2 is one rocket.
+const WeaponSpec kWeapons[] = {
+    {"GravityGun", WeaponType::Rifle, Look::GravityGun, 0, 0, 0.35f, 1.f, 0.f, 0.f, 0, 0, 0, 0.45f},
+    {"M4A1", WeaponType::Rifle, Look::Rifle, 30, 90, 0.1f, 1.8f, 11.f, 0.015f, 1, 1, 1, 0.65f},
+    {"AK47", WeaponType::Rifle, Look::Rifle, 30, 90, 0.12f, 1.8f, 13.f, 0.02f, 1, 1, 1, 0.7f},
+    {"Shotgun", WeaponType::Shootgun, Look::Shotgun, 8, 24, 0.8f, 2.2f, 14.f, 0.05f, 1, 3, 3, 0.75f},
+    {"RocketLauncher", WeaponType::RPG, Look::Launcher, 2, 6, 1.5f, 2.5f, 0.f, 0.f, 3, 4, 4, 0.9f},
+    {"SMG", WeaponType::Rifle, Look::Smg, 35, 105, 0.08f, 1.6f, 8.f, 0.025f, 1, 1, 1, 0.45f},
+    {"Sniper", WeaponType::Rifle, Look::Sniper, 5, 15, 1.2f, 2.5f, 80.f, 0.f, 1, 5, 5, 1.f},
+    {"Pistol", WeaponType::Rifle, Look::Pistol, 12, 48, 0.3f, 1.2f, 15.f, 0.01f, 2, 2, 2, 0.25f},
+    // Optional, in this order: kept in the owner's list only when their setting is 1.
+    {"FlameThrower", WeaponType::FlameThrower, Look::Flame, 100, 200, 0.1f, 2.5f, 4.f, 0.03f, 3, 6, 4, 0.7f},
+    {"MachineGun", WeaponType::Rifle, Look::MachineGun, 100, 200, 0.07f, 3.5f, 10.f, 0.035f, 3, 7, 7, 0.9f},
+    {"GrenadeLauncher", WeaponType::GrenadeLauncher, Look::Grenade, 6, 12, 1.f, 2.5f, 0.f, 0.f, 3, 4, 4,
+     0.6f},
+};
+constexpr int kRocketLauncherIndex = 4;
+constexpr int kFlameThrowerIndex = 8;
+constexpr int kMachineGunIndex = 9;
+constexpr int kGrenadeLauncherIndex = 10;
+// Slots of the HUD weapon strip: the weapons every owner has.
+constexpr int kHudSlots = 8;
+
+// Camouflages every weapon may wear; material names are what the settings and the stream carry.
+struct CamoSpec {
+    const char* name;
+    engine::Color color;
+};
+const CamoSpec kCamos[] = {
+    {"CamoDesert", {0.76f, 0.64f, 0.42f, 1.f}},
+    {"CamoWoodland", {0.25f, 0.35f, 0.18f, 1.f}},
+    {"CamoArctic", {0.9f, 0.92f, 0.95f, 1.f}},
+    {"CamoGold", {0.95f, 0.75f, 0.2f, 1.f}},
+};
+
+std::shared_ptr<engine::Material> SharedMaterial(const char* name, engine::Color color) {
+    if (auto found = engine::Materials::Find(name)) return found;
+    return engine::Materials::Create(name, color);
+}
+
+std::vector<std::shared_ptr<engine::Material>> Camos() {
+    std::vector<std::shared_ptr<engine::Material>> out;
+    for (const CamoSpec& c : kCamos)
+        out.push_back(SharedMaterial(c.name, c.color));
+    return out;
+}
+
+engine::GameObject& Piece(engine::GameObject& parent, PrimitiveType type, const char* name, Vector3 position,
+                          Vector3 scale, const std::shared_ptr<engine::Material>& material,
+                          Vector3 euler = Vector3::Zero()) {
+    engine::GameObject* o = engine::CreatePrimitive(type, name);
+    o->transform().SetParent(&parent.transform(), false);
+    o->transform().SetLocalPosition(position);
+    o->transform().SetLocalEulerAngles(euler);
+    o->transform().SetLocalScale(scale);
+    o->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    return *o;
+}
+
+// A barrel along +z: cylinders stand on y, so they are laid down.
+void Barrel(engine::GameObject& model, float length, float radius, float z,
+            const std::shared_ptr<engine::Material>& material) {
+    Piece(model, PrimitiveType::Cylinder, "Barrel", {0.f, 0.02f, z + length * 0.5f},
+          {radius * 2.f, length * 0.5f, radius * 2.f}, material, {90.f, 0.f, 0.f});
+}
+
+void BuildModel(engine::GameObject& model, const WeaponSpec& spec) {
+    auto metal = SharedMaterial("WeaponMetal", {0.18f, 0.18f, 0.2f, 1.f});
+    auto wood = SharedMaterial("WeaponWood", {0.42f, 0.27f, 0.14f, 1.f});
+    auto olive = SharedMaterial("WeaponOlive", {0.33f, 0.38f, 0.22f, 1.f});
+    auto glow = SharedMaterial("WeaponGlow", {0.3f, 0.8f, 1.f, 1.f});
+    auto red = SharedMaterial("WeaponRed", {0.7f, 0.12f, 0.1f, 1.f});
+    switch (spec.look) {
+        case Look::GravityGun:
+            Piece(model, PrimitiveType::Cube, "Body", {0, 0, 0.1f}, {0.12f, 0.14f, 0.35f}, metal);
+            Piece(model, PrimitiveType::Sphere, "Core", {0, 0.02f, 0.32f}, {0.14f, 0.14f, 0.14f}, glow);
+            break;
+        case Look::Pistol:
+            Piece(model, PrimitiveType::Cube, "Slide", {0, 0.03f, 0.08f}, {0.05f, 0.06f, 0.2f}, metal);
+            Piece(model, PrimitiveType::Cube, "Grip", {0, -0.05f, 0.f}, {0.045f, 0.12f, 0.06f}, wood,
+                  {15, 0, 0});
+            break;
+        case Look::Rifle:
+        case Look::Smg:
+            Piece(model, PrimitiveType::Cube, "Receiver", {0, 0, 0.1f}, {0.07f, 0.1f, 0.4f}, metal);
+            Piece(model, PrimitiveType::Cube, "Stock", {0, -0.02f, -0.17f}, {0.06f, 0.09f, 0.2f}, wood);
+            Piece(model, PrimitiveType::Cube, "Magazine", {0, -0.1f, 0.14f}, {0.05f, 0.14f, 0.06f}, metal,
+                  {-10, 0, 0});
+            Barrel(model, spec.barrelLength - 0.3f, 0.015f, 0.3f, metal);
+            break;
+        case Look::Shotgun:
+            Piece(model, PrimitiveType::Cube, "Receiver", {0, 0, 0.05f}, {0.07f, 0.09f, 0.3f}, metal);
+            Piece(model, PrimitiveType::Cube, "Stock", {0, -0.03f, -0.2f}, {0.06f, 0.1f, 0.25f}, wood);
+            Piece(model, PrimitiveType::Cube, "Pump", {0, -0.04f, 0.35f}, {0.06f, 0.05f, 0.16f}, wood);
+            Barrel(model, spec.barrelLength - 0.2f, 0.022f, 0.2f, metal);
+            break;
+        case Look::Launcher:
+            Piece(model, PrimitiveType::Cylinder, "Tube", {0, 0.05f, 0.2f}, {0.14f, 0.6f, 0.14f}, olive,
+                  {90, 0, 0});
+            Piece(model, PrimitiveType::Cone, "Warhead", {0, 0.05f, spec.barrelLength - 0.05f},
+                  {0.1f, 0.1f, 0.12f}, red, {90, 0, 0});
+            Piece(model, PrimitiveType::Cube, "Grip", {0, -0.08f, 0.1f}, {0.04f, 0.12f, 0.05f}, metal);
+            break;
+        case Look::Sniper:
+            Piece(model, PrimitiveType::Cube, "Receiver", {0, 0, 0.1f}, {0.06f, 0.09f, 0.45f}, metal);
+            Piece(model, PrimitiveType::Cube, "Stock", {0, -0.03f, -0.22f}, {0.06f, 0.11f, 0.3f}, wood);
+            Piece(model, PrimitiveType::Cylinder, "Scope", {0, 0.09f, 0.1f}, {0.05f, 0.14f, 0.05f}, metal,
+                  {90, 0, 0});
+            Barrel(model, spec.barrelLength - 0.33f, 0.012f, 0.33f, metal);
+            break;
+        case Look::Flame:
+            Piece(model, PrimitiveType::Cube, "Body", {0, 0, 0.1f}, {0.08f, 0.1f, 0.45f}, red);
+            Piece(model, PrimitiveType::Cylinder, "Tank", {0, -0.1f, 0.05f}, {0.1f, 0.14f, 0.1f}, metal,
+                  {90, 0, 0});
+            Barrel(model, spec.barrelLength - 0.33f, 0.025f, 0.33f, metal);
+            break;
+        case Look::MachineGun:
+            Piece(model, PrimitiveType::Cube, "Receiver", {0, 0, 0.1f}, {0.1f, 0.12f, 0.5f}, metal);
+            Piece(model, PrimitiveType::Cube, "Box", {0.07f, -0.06f, 0.1f}, {0.08f, 0.1f, 0.12f}, olive);
+            Barrel(model, spec.barrelLength - 0.35f, 0.02f, 0.35f, metal);
+            break;
+        case Look::Grenade:
+            Piece(model, PrimitiveType::Cylinder, "Drum", {0, -0.02f, 0.1f}, {0.14f, 0.08f, 0.14f}, olive,
+                  {90, 0, 0});
+            Barrel(model, spec.barrelLength - 0.18f, 0.04f, 0.18f, metal);
+            Piece(model, PrimitiveType::Cube, "Stock", {0, -0.03f, -0.15f}, {0.05f, 0.08f, 0.2f}, wood);
+            break;
+    }
+}
+
+engine::ParticleSystem& Flash(engine::GameObject& muzzle) {
+    engine::GameObject& o = engine::Templates::CreateChild(muzzle, "MuzzleFlash");
+    auto& flash = o.AddComponent<engine::ParticleSystem>();
+    engine::ParticlePresets::Apply(flash, engine::ParticleEffect::MuzzleFlash);
+    flash.playOnAwake = false;
+    flash.looping = false;
+    return flash;
+}
+
+Weapon& BuildWeapon(engine::GameObject& holder, const WeaponSpec& spec, int id,
+                    const std::shared_ptr<engine::AudioClip>& shot, net::NetworkView* view) {
+    engine::GameObject& object = engine::Templates::CreateChild(holder, spec.name);
+    engine::GameObject& model = engine::Templates::CreateChild(object, "Model");
+    BuildModel(model, spec);
+    auto& pose = model.AddComponent<RotationWeapon>();
+    // Fired from the shoulder: raised and brought in line with the eyes.
+    pose._shootPosition = {-0.1f, 0.15f, 0.05f};
+    pose._shootRotation = {-2.f, 0.f, 0.f};
+
+    engine::GameObject& muzzle = engine::Templates::CreateChild(object, "Muzzle");
+    muzzle.transform().SetLocalPosition({0.f, 0.02f, spec.barrelLength});
+
+    auto& weapon = object.AddComponent<Weapon>();
+    weapon._rotationWeapon = &pose;
+    weapon.type = spec.type;
+    weapon.HAS_AMMO = spec.reserve;
+    weapon.CLIP_SIZE = spec.clip;
+    weapon.AMMO_IN_CLIP = spec.clip;
+    weapon.MOTION_TYPE_MOVEMENT_DIRECTIONAL = spec.motionMove;
+    weapon.MOTION_TYPE_MOVEMENT_BASE = spec.motionMove;
+    weapon.MOTION_TYPE_ATTACK = spec.motionAttack;
+    weapon.MOTION_TYPE_RELOAD = spec.motionReload;
+    weapon.ATTACK_RATE = spec.attackRate;
+    weapon.RELOAD_RATE = spec.reloadRate;
+    weapon.damage = spec.damage;
+    weapon.random = spec.spread;
+    weapon.photonView = view;
+    weapon.fire_sound = shot;
+    weapon.weapon_id = id;
+    weapon.muzzle = &muzzle.transform();
+    if (spec.look != Look::GravityGun) weapon.muzzle_flash = &Flash(muzzle);
+
+    auto& camo = object.AddComponent<ApplyCamoInGame>();
+    camo.allCamos = Camos();
+    object.SetActive(false);
+    return weapon;
+}
+
+void BuildEffect(engine::GameObject& root, engine::ParticleEffect effect) {
+    auto& system = root.AddComponent<engine::ParticleSystem>();
+    engine::ParticlePresets::Apply(system, effect);
+    system.looping = false;
+    system.stopAction = engine::ParticleStopAction::Destroy;
+}
+
+}  // namespace
+
+void RegisterWeaponTemplates() {
+    RegisterWeaponVocabulary();
+    Camos();
+    engine::Templates::Register(
+        kHitParticle, [](engine::GameObject& root) { BuildEffect(root, engine::ParticleEffect::HitSparks); });
+    engine::Templates::Register(
+        kBloodParticle, [](engine::GameObject& root) { BuildEffect(root, engine::ParticleEffect::Blood); });
+}
+
+void AttachWeapons(engine::GameObject& character) {
+    engine::GameObject* holder = FindObject::Find(&character, "WeaponHolder");
+    if (!holder) holder = &engine::Templates::CreateChild(character, "WeaponHolder");
+    auto* view = character.GetComponent<net::NetworkView>();
+    const std::shared_ptr<engine::AudioClip> shot = engine::AudioClip::Load(kShotSound);
+
+    std::vector<engine::Ref<Weapon>> weapons;
+    int id = 0;
+    for (const WeaponSpec& spec : kWeapons)
+        weapons.emplace_back(&BuildWeapon(*holder, spec, id++, shot, view));
+
+    // The flame: a looping fire at the flamethrower's muzzle, shown while it fires.
+    Weapon& flamer = *weapons[kFlameThrowerIndex];
+    engine::GameObject& flame = engine::Templates::CreateChild(flamer.muzzle->gameObject(), "Flame");
+    engine::ParticlePresets::Apply(flame.AddComponent<engine::ParticleSystem>(),
+                                   engine::ParticleEffect::Fire);
+    flame.SetActive(false);
+
+    auto* source = character.GetComponent<engine::AudioSource>();
+    if (!source) source = &character.AddComponent<engine::AudioSource>();
+    if (auto* animator = character.GetComponent<engine::Animator>()) {
+        for (const char* name : {"attack", "reload"})
+            if (!animator->HasParameter(name))
+                animator->AddParameter(name, engine::AnimatorParameterType::Bool);
+    }
+
+    auto& manager = character.AddComponent<WeaponManager>();
+    manager.weapons = weapons;
+    manager.FlameThrowerFlame = &flame;
+    manager.hit_particle = kHitParticle;
+    manager.blood_particle = kBloodParticle;
+    manager.rpg_point = weapons[kRocketLauncherIndex]->muzzle;
+    manager.grenadelauncher_point = weapons[kGrenadeLauncherIndex]->muzzle;
+    manager.FlameThrower = weapons[kFlameThrowerIndex];
+    manager.MachineGun = weapons[kMachineGunIndex];
+    manager.GrenadeLauncher = weapons[kGrenadeLauncherIndex];
+    manager.fire_audio_source = source;
+    if (view) view->Observe(manager);
+    if (auto* life = character.GetComponent<PlayerManager>()) life->weapon_manager = &manager;
+}
+
+void AttachWeaponHud(engine::GameObject& canvas) {
+    const engine::Color panel{0.f, 0.f, 0.f, 0.35f};
+
+    // The scope: "SniperAim" is its toggle; the panel holds the reticle and the zoom button.
+    engine::GameObject* sniperAim = FindObject::Find(&canvas, "SniperAim");
+    engine::GameObject* sniperPanel = FindObject::Find(&canvas, "SniperPanel");
+    if (sniperAim) {
+        auto* toggle = sniperAim->GetComponent<engine::Toggle>();
+        if (!toggle) toggle = &sniperAim->AddComponent<engine::Toggle>();
+        auto& scope = sniperAim->AddComponent<SniperScopeToggle>();
+        scope.spawnmenu = FindObject::Find(&canvas, "SpawnMenuButton");
+        scope.jump = FindObject::Find(&canvas, "Jump");
+        scope.sit = FindObject::Find(&canvas, "Sit");
+        scope.aim = FindObject::Find(&canvas, "Aim");
+        scope.delprop = FindObject::Find(&canvas, "Remove");
+        scope.joystick = FindObject::Find(&canvas, "JoyStick");
+        scope.sniperpanel = sniperPanel;
+        if (sniperPanel) {
+            engine::GameObject& h = ui::Place(*sniperPanel, "ReticleH", {0.5f, 0.5f}, {0, 0}, {400, 2});
+            h.AddComponent<engine::Image>().color = {0.f, 0.f, 0.f, 0.9f};
+            engine::GameObject& v = ui::Place(*sniperPanel, "ReticleV", {0.5f, 0.5f}, {0, 0}, {2, 400});
+            v.AddComponent<engine::Image>().color = {0.f, 0.f, 0.f, 0.9f};
+            engine::GameObject& zoom = ui::Place(*sniperPanel, "Zoom", {0.5f, 0.5f}, {320, -160}, {100, 60});
+            zoom.AddComponent<engine::Image>().color = panel;
+            auto& button = zoom.AddComponent<engine::Button>();
+            button.onClick += engine::Delegate<>::Bind<&SniperScopeToggle::Zoom>(&scope);
+            ui::Label(zoom, "Zoom", 14);
+        }
+    }
+
+    // The crosshair at the screen centre.
+    engine::GameObject& cross = ui::Place(canvas, "Crosshair", {0.5f, 0.5f}, {0, 0}, {8, 8});
+    auto& dot = cross.AddComponent<engine::Image>();
+    dot.color = engine::Color::Green();
+    dot.raycastTarget = false;
+    cross.AddComponent<AimColorChanged>()._aimImage = &dot;
+
+    // The weapon strip: one slot per weapon every owner carries; the start weapon is lit.
+    engine::GameObject& strip =
+        ui::Place(canvas, "WeaponSlots", {0.5f, 1.f}, {0, -40}, {kHudSlots * 70.f, 56});
+    auto& bar = strip.AddComponent<WeaponsBlockController>();
+    for (int i = 0; i < kHudSlots; ++i) {
+        const float x = (static_cast<float>(i) - (kHudSlots - 1) * 0.5f) * 70.f;
+        engine::GameObject& o = ui::Place(strip, "Slot" + std::to_string(i), {0.5f, 0.5f}, {x, 0}, {64, 52});
+        auto& image = o.AddComponent<engine::Image>();
+        auto& slot = o.AddComponent<WeaponSlot>();
+        slot._myImage = &image;
+        slot._defaultColor = {1.f, 1.f, 1.f, 0.35f};
+        slot._secetedColor = {1.f, 0.8f, 0.2f, 0.9f};
+        slot.SetDefault();
+        auto& button = o.AddComponent<engine::Button>();
+        button.onClick.Add([i] {
+            if (GuiManager* gui = GuiManager::Instance()) gui->ChangeWeaponSlot(i);
+        });
+        ui::Label(o, kWeapons[i].name, 14);
+        bar._weaponSlot.emplace_back(&slot);
+    }
+    bar._startSelectImage = bar._weaponSlot[WeaponManager::kStartWeapon];
+    bar.ResetStartImage();
+    if (auto* gui = canvas.GetComponent<GuiManager>(); gui && !gui->_weaponsBlockController)
+        gui->_weaponsBlockController = &bar;
+}
 
 }  // namespace game::content

@@ -1,5 +1,7 @@
 #include "game/match/MapRoom.h"
 
+#include <cctype>
+
 #include "game/match/NetworkNames.h"
 #include "game/match/PropiertiesKeys.h"
 #include "platform/engine/scene/SceneManager.h"
@@ -66,8 +68,19 @@ void OnJoinFailed(const net::event::JoinFailed& failed) {
 void OnJoinedRoom() {
     MapRoomState& s = g_mapRoom.Get();
     if (s.map.empty()) return;
-    s.attempts = 0;
-    Net().LoadLevel(s.map);
+    const std::string map = std::move(s.map);
+    s = MapRoomState{.subscribed = s.subscribed};
+    Net().LoadLevel(map);
+}
+
+constexpr const char* kMapScenes[] = {names::kDesert, "Squid_Game", "Land", "Dust", "Mansion"};
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 void OnLobby() {
@@ -84,7 +97,32 @@ void OnActiveSceneChanged(engine::Scene, engine::Scene) {
 }  // namespace
 
 bool IsMapScene(std::string_view scene) {
-    return scene == names::kDesert;
+    for (const char* map : kMapScenes)
+        if (scene == map) return true;
+    return false;
+}
+
+std::string MapSceneFor(std::string_view mapProperty) {
+    for (const char* map : kMapScenes)
+        if (EqualsIgnoringCase(mapProperty, map)) return map;
+    return {};
+}
+
+bool LoadRoomMap() {
+    net::NetworkClient& net = Net();
+    if (!net.InRoom()) {
+        engine::Log::Error("game: no room to load the map of");
+        return false;
+    }
+    const net::Value* value = net.Client().Room().properties.Find(PropiertiesKeys::MapKey);
+    const std::string* map = value ? value->TryGet<std::string>() : nullptr;
+    const std::string scene = map ? MapSceneFor(*map) : std::string();
+    if (scene.empty()) {
+        // The property's text is another player's input: not echoed into the log.
+        engine::Log::Error("game: the room's map is not a map of this game");
+        return false;
+    }
+    return net.LoadLevel(scene);
 }
 
 void PlayMapInRoom(std::string map, std::string afterScene) {

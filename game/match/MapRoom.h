@@ -12,11 +12,20 @@ namespace game {
 // Whether `scene` is one of the game's map scenes (ChoosedMap is the level choice, not a map).
 bool IsMapScene(std::string_view scene);
 
+// The map scene a room's "Map" property names, compared ignoring case (rooms made by the level
+// choice store "mansion" for the scene Mansion); empty when it names no map.
+std::string MapSceneFor(std::string_view mapProperty);
+
+// Loads, with NetworkClient::LoadLevel, the map of the room the current world's client is in.
+// False (and an error line) when not in a room or its "Map" names no map scene.
+bool LoadRoomMap();
+
 // Arranges, for the current world, to play `map` in its room: from the next joined-lobby
 // notification, joins the room named `map` or creates it, and loads `map` with
 // NetworkClient::LoadLevel from the joined-room notification. Waits until the scene named
 // `afterScene` is the active one (empty: no wait), so that a start-up transition that is still
-// running cannot replace the map once it is loaded. A second call replaces the first.
+// running cannot replace the map once it is loaded. A second call replaces the first. Once the
+// map is loaded the arrangement is over: leaving the match later does not re-enter that room.
 void PlayMapInRoom(std::string map, std::string afterScene = {});
 
 }  // namespace game

@@ -21,8 +21,16 @@ inline constexpr const char* kBuildPrefabsPrefix = "BuildPrefabs/";
 // Scenes.
 inline constexpr const char* kChoosedMap = "ChoosedMap";
 inline constexpr const char* kDesert = "Desert";
+inline constexpr const char* kSquidGame = "Squid_Game";
+inline constexpr const char* kLand = "Land";
+inline constexpr const char* kDust = "Dust";
+inline constexpr const char* kMansion = "Mansion";
 inline constexpr int kChoosedMapIndex = 10;
 inline constexpr int kDesertIndex = 5;
+inline constexpr int kSquidGameIndex = 6;
+inline constexpr int kLandIndex = 7;
+inline constexpr int kDustIndex = 8;
+inline constexpr int kMansionIndex = 9;
 
 // Tags.
 inline constexpr const char* kPlayerTag = "Player";

@@ -1,0 +1,153 @@
+#include "game/content/MapKit.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "game/content/Content.h"
+#include "game/content/ContentParts.h"
+#include "game/match/GameManager.h"
+#include "game/match/SpawnPoint.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/CapsuleCollider.h"
+#include "platform/engine/physics/SphereCollider.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Light.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/Primitives.h"
+#include "platform/engine/system/Log.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/net/view/NetworkView.h"
+
+namespace game::content::kit {
+namespace {
+
+using engine::Vector3;
+
+// The spawn point's trigger: a character's footprint and height.
+constexpr Vector3 kSpawnTriggerSize{1.6f, 2.f, 1.6f};
+constexpr float kGroundThickness = 1.f;
+
+}  // namespace
+
+engine::GameObject* Decor(engine::PrimitiveType type, const std::string& name, Vector3 position,
+                          Vector3 scale, const MaterialPtr& material, float yaw) {
+    engine::GameObject* o = engine::CreatePrimitive(type, name);
+    o->transform().SetPosition(position);
+    o->transform().SetEulerAngles({0.f, yaw, 0.f});
+    o->transform().SetLocalScale(scale);
+    o->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    return o;
+}
+
+engine::GameObject* Block(const std::string& name, Vector3 position, Vector3 size,
+                          const MaterialPtr& material, float yaw) {
+    engine::GameObject* o = Decor(engine::PrimitiveType::Cube, name, position, size, material, yaw);
+    o->AddComponent<engine::BoxCollider>();
+    return o;
+}
+
+engine::GameObject* Mound(const std::string& name, Vector3 position, float radius,
+                          const MaterialPtr& material) {
+    // Squashed to a quarter of its width, centred on the ground: only a low cap shows.
+    engine::GameObject* o = Decor(engine::PrimitiveType::Sphere, name, position,
+                                  {radius * 2.f, radius * 0.5f, radius * 2.f}, material);
+    o->AddComponent<engine::SphereCollider>().SetRadius(0.5f);
+    return o;
+}
+
+engine::GameObject* Pillar(const std::string& name, Vector3 base, float radius, float height,
+                           const MaterialPtr& material) {
+    // The cylinder mesh is 2 m high and 1 m across, centred on its origin.
+    engine::GameObject* o =
+        Decor(engine::PrimitiveType::Cylinder, name, base + Vector3{0.f, height * 0.5f, 0.f},
+              {radius * 2.f, height * 0.5f, radius * 2.f}, material);
+    o->AddComponent<engine::CapsuleCollider>();
+    return o;
+}
+
+engine::GameObject* Ground(float size, const MaterialPtr& material) {
+    return Block("Ground", {0.f, -kGroundThickness * 0.5f, 0.f}, {size, kGroundThickness, size}, material);
+}
+
+void OuterWalls(float halfSize, float height, const MaterialPtr& material) {
+    const float h = halfSize;
+    const float y = height * 0.5f;
+    Block("Wall North", {0.f, y, h}, {h * 2.f, height, 1.f}, material);
+    Block("Wall South", {0.f, y, -h}, {h * 2.f, height, 1.f}, material);
+    Block("Wall East", {h, y, 0.f}, {1.f, height, h * 2.f}, material);
+    Block("Wall West", {-h, y, 0.f}, {1.f, height, h * 2.f}, material);
+}
+
+void SetEnvironment(const engine::RenderSettings& look) {
+    engine::RenderSettings::Current() = look;
+}
+
+engine::GameObject* Sun(Vector3 eulerAngles, engine::Color color, float intensity) {
+    engine::GameObject* sun = engine::GameObject::Create("Directional Light");
+    sun->transform().SetEulerAngles(eulerAngles);
+    engine::Light& light = sun->AddComponent<engine::Light>();
+    light.color = color;
+    light.intensity = intensity;
+    return sun;
+}
+
+std::vector<Vector3> Ring(Vector3 centre, float radius, int count, float startDegrees) {
+    std::vector<Vector3> points;
+    for (int i = 0; i < count; ++i) {
+        const float degrees = startDegrees + 360.f * static_cast<float>(i) / static_cast<float>(count);
+        const float radians = degrees * std::numbers::pi_v<float> / 180.f;
+        points.push_back(centre + Vector3{std::sin(radians) * radius, 0.f, std::cos(radians) * radius});
+    }
+    return points;
+}
+
+GameManager& SetUpMatch(const MatchPlan& plan) {
+    engine::GameObject* overview = engine::GameObject::Create("Scene Camera");
+    overview->SetTag(engine::Camera::kMainCameraTag);
+    overview->transform().SetPosition(plan.cameraPosition);
+    overview->transform().LookAt(plan.cameraTarget);
+    overview->AddComponent<engine::Camera>();
+
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+
+    engine::GameObject* managerObject = engine::GameObject::Create("GameManager");
+    managerObject->transform().SetPosition(plan.managerPosition);
+    managerObject->AddComponent<net::NetworkView>(kManagerViewId);
+    GameManager& manager = managerObject->AddComponent<GameManager>();
+    manager.scene_camera = overview;
+    for (const std::string& name : SpawnMenuObjects())
+        manager.spawnMenuObjects.insert(name);
+
+    for (std::size_t i = 0; i < plan.spawns.size(); ++i) {
+        const std::int32_t viewId = kFirstSpawnViewId + static_cast<std::int32_t>(i);
+        if (viewId > kLastSceneViewId) {
+            engine::Log::Error("map: spawn points past view id " + std::to_string(kLastSceneViewId) +
+                               " left out");
+            break;
+        }
+        const Vector3 at = plan.spawns[i];
+        engine::GameObject* point = engine::GameObject::Create("SpawnPoint " + std::to_string(i + 1));
+        point->transform().SetPosition(at);
+        // Level: a character spawns upright whatever the height of the point it faces.
+        point->transform().LookAt(Vector3{plan.spawnFacing.x, at.y, plan.spawnFacing.z});
+        auto& view = point->AddComponent<net::NetworkView>(viewId);
+        auto& trigger = point->AddComponent<engine::BoxCollider>();
+        trigger.SetIsTrigger(true);
+        trigger.SetSize(kSpawnTriggerSize);
+        trigger.SetCenter({0.f, kSpawnTriggerSize.y * 0.5f, 0.f});
+        auto& spawn = point->AddComponent<SpawnPoint>();
+        view.Observe(spawn);
+        manager.spawn_points.push_back(&spawn);
+    }
+
+    AttachMatchServices(*managerObject);
+    for (const PropPlacement& p : plan.props)
+        PlaceProp(p.name, p.position, p.yaw);
+    AddBonusPoints(*managerObject, plan.bonusPoints, plan.maxBonuses);
+    PlaceHPBox(plan.hpBox);
+    return manager;
+}
+
+}  // namespace game::content::kit

@@ -1,0 +1,34 @@
+#pragma once
+// The autopilot: scripted input for the local player of a world (it strafes, turns toward the
+// nearest other character, closes in, fires when lined up, and asks for a respawn after a
+// death), and a short headless match of two autopilot players, used when the client has no
+// display.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+// Installs the driver in the current world (once; later calls do nothing). It feeds the virtual
+// axes "Horizontal", "Vertical", "Mouse X" and the button "Fire" each frame.
+void StartAutopilot();
+
+struct AutopilotMatchOptions {
+    std::string map = "Desert";
+    std::string opponentNickname = "Autopilot B";
+    float seconds = 60.f;  // game time the match lasts at most
+    int killsToEnd = 3;    // the match ends early once this many kills are counted
+    float frameSeconds = 0.02f;
+};
+
+// Plays the match: `host` is a world already connected to its embedded room server and
+// arranged to play options.map (PlayMapInRoom); a second world joins that server over the
+// network, both are driven by the autopilot, and the host's scoreboard is printed on stdout.
+// Returns the process exit status (0, or 1 when the match could not start).
+int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options = {});
+
+}  // namespace game

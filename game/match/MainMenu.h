@@ -1,0 +1,40 @@
+#pragma once
+// MainMenu: the main menu's nickname field and its play, quit and banner actions.
+
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Ref.h"
+
+#include <string>
+
+namespace engine {
+class InputField;
+}
+
+namespace game {
+
+class MainMenuUIController;
+
+class MainMenu : public engine::Component {
+public:
+    // ----- scene fields -----
+    engine::Ref<MainMenuUIController> _uiController;
+    engine::Ref<engine::InputField> input_field;
+
+    // ----- bound operations -----
+    // The field was edited: a name with a letter is stored (cleaned of markup and capped);
+    // otherwise the stored nickname comes back into the field.
+    void SetName(const std::string& name);
+    // Play: to the lobby.
+    void Connect();
+    void ExitGame();
+    void ShowBanner();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void ShowNickname();
+};
+
+}  // namespace game

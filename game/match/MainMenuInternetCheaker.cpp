@@ -1,0 +1,28 @@
+#include "game/match/MainMenuInternetCheaker.h"
+
+#include "game/match/LobbyConnection.h"
+#include "game/ui/MainMenuUIController.h"
+
+namespace game {
+
+void MainMenuInternetCheaker::Start() {
+    StartRoutine(Watch());
+}
+
+engine::Routine MainMenuInternetCheaker::Watch() {
+    for (;;) {
+        Check();
+        co_yield engine::Wait::Seconds(kCheckSeconds);
+    }
+}
+
+void MainMenuInternetCheaker::Check() {
+    MainMenuUIController* ui = _uiController.Get();
+    if (!ui) return;
+    if (InternetReachable())
+        ui->HideNotInternet();
+    else
+        ui->ShowNotIngernet();
+}
+
+}  // namespace game
