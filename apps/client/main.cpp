@@ -55,6 +55,7 @@ constexpr std::size_t kMaxNicknameBytes = 32;
 
 struct Options {
     bool headless = false;
+    bool stats = false;  // the renderer's figures shown from the start
     std::string server;
     std::string nickname = "Player";
     std::string scene;  // empty: start through the framework (InitScene, then MainMenu)
@@ -145,8 +146,8 @@ void BuildSample() {
 }
 
 // The renderer's figures in the debug overlay; F1 shows and hides them.
-void AddStatsOverlay() {
-    auto shown = std::make_shared<bool>(true);
+void AddStatsOverlay(bool shownAtStart) {
+    auto shown = std::make_shared<bool>(shownAtStart);
     engine::DebugOverlay::Current().onGui += engine::Delegate<>::Anonymous([shown] {
         if (engine::Input::GetKeyDown(engine::KeyCode::F1)) *shown = !*shown;
         if (!*shown) return;
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Sandbox shooter client"};
     Options o;
     app.add_flag("--headless", o.headless, "no window and no GL context");
+    app.add_flag("--stats", o.stats, "show the renderer's figures from the start (F1 toggles them)");
     app.add_option("--server", o.server, "room server as host:port (default: the embedded server)");
     app.add_option("--nickname", o.nickname, "the player's name");
     app.add_option("--scene", o.scene, "scene to start in (\"Sample\": the renderer's test scene)");
@@ -334,7 +336,7 @@ int main(int argc, char** argv) {
             };
         }
     }
-    if (window) AddStatsOverlay();
+    if (window) AddStatsOverlay(o.stats);
     ConnectToRoomServer(o);
     engine::Log::Info("client: player '" + o.nickname + "'" +
                       (o.scene.empty() ? "" : " starting in scene '" + o.scene + "'"));

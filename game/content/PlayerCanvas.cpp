@@ -59,8 +59,8 @@ const HudItem kItems[] = {
     {"Sit", true, {1.f, 0.f}, {-360, 60}, {80, 80}},
     {"Fire", true, {1.f, 0.f}, {-140, 220}, {110, 110}},
     {"Reload", true, {1.f, 0.f}, {-260, 240}, {80, 80}},
-    {"Weapons", true, {1.f, 1.f}, {-200, -50}, {260, 60}},
-    {"NextWeapon", true, {1.f, 1.f}, {-60, -50}, {70, 60}},
+    {"Weapons", true, {1.f, 1.f}, {-250, -50}, {140, 60}},
+    {"NextWeapon", true, {1.f, 1.f}, {-100, -50}, {140, 60}},
     {"Remove", true, {1.f, 0.f}, {-360, 160}, {80, 80}},
     {"SpawnMenuButton", true, {0.f, 1.f}, {70, -50}, {100, 60}},
 };
@@ -71,6 +71,13 @@ constexpr float kMaxSensitivity = 15.f;
 
 using ui::Label;
 using ui::Place;
+
+// What a control says on screen; the object keeps its name for the code that finds it.
+std::string Caption(const std::string& name) {
+    if (name == "SpawnMenuButton") return "Spawn";
+    if (name == "NextWeapon") return "Next weapon";
+    return name;
+}
 
 const engine::Color kPanel{0.f, 0.f, 0.f, 0.35f};
 const engine::Color kDim{0.f, 0.f, 0.f, 0.6f};
@@ -295,7 +302,7 @@ void BuildPlayerCanvas(engine::GameObject& root) {
         engine::GameObject& o = Place(mobile, item.name, item.anchor, item.position, item.size);
         if (item.size.x > 0.f) {
             o.AddComponent<engine::Image>().color = kPanel;
-            Label(o, item.name);
+            Label(o, Caption(item.name));
         }
         const std::string name = item.name;
         if (name == "Aim" || name == "Sit" || name == "Fire" || name == "Reload" || name == "NextWeapon" ||
