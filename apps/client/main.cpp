@@ -20,6 +20,7 @@
 #include "framework/scenes/Boot.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "game/combat/PlayerManager.h"
+#include "game/combat/Prop.h"
 #include "game/content/Content.h"
 #include "game/match/Autopilot.h"
 #include "game/match/GameManager.h"
@@ -72,6 +73,7 @@ struct Options {
     // From this frame on (0: never), the local character is killed once, and its respawn button
     // pressed as soon as it unlocks: the respawn sequence without a player.
     int killFrame = 0;
+    int explodeFrame = 0;
 };
 
 std::optional<engine::RuntimePlatform> ParsePlatform(const std::string& name) {
@@ -196,6 +198,26 @@ void DriveRespawn(RespawnDrive& drive) {
     drive.pressed = true;
 }
 
+// --explode-frame: sets off the exploding props near the local character once (they blow up
+// on their owner and chain as in play). Waits (frame by frame) for a character to exist.
+bool DetonateNearbyProps() {
+    game::GameManager* manager = game::GameManager::Instance();
+    const engine::GameObject* character = manager ? manager->player.Get() : nullptr;
+    if (!character) return false;
+    constexpr float kReach = 30.f;  // metres
+    int count = 0;
+    for (game::Prop* prop : engine::FindObjectsOfType<game::Prop>()) {
+        if (prop->prop_type != game::PropType::Explode) continue;
+        if (engine::Vector3::Distance(prop->transform().Position(), character->transform().Position()) >
+            kReach)
+            continue;
+        prop->TakeDamageProp();
+        ++count;
+    }
+    engine::Log::Info("client: set off " + std::to_string(count) + " exploding props");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,6 +242,9 @@ int main(int argc, char** argv) {
     app.add_option("--switch-scene", o.switchScene,
                    "switch to this scene through the scene loader at --switch-frame");
     app.add_option("--switch-frame", o.switchFrame, "the frame of --switch-scene")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--explode-frame", o.explodeFrame,
+                   "in a match, set off the exploding props near the local character at this frame")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--kill-frame", o.killFrame,
                    "in a match, kill the local character at this frame and press respawn once it unlocks")
@@ -342,6 +367,7 @@ int main(int argc, char** argv) {
                       (o.scene.empty() ? "" : " starting in scene '" + o.scene + "'"));
 
     RespawnDrive respawnDrive;
+    bool detonated = false;
     if (autopilot) {
         std::printf("client: no display: two autopilot players play a short match on the embedded server\n");
         std::fflush(stdout);
@@ -374,6 +400,7 @@ int main(int argc, char** argv) {
         }
         if (window) window->PumpEvents();
         if (o.killFrame > 0 && frame >= o.killFrame) DriveRespawn(respawnDrive);
+        if (o.explodeFrame > 0 && frame >= o.explodeFrame && !detonated) detonated = DetonateNearbyProps();
         if (!o.switchScene.empty() && frame == o.switchFrame) {
             engine::Log::Info("client: switching to scene '" + o.switchScene + "'");
             Korvi::SceneManagement::SceneLoaderBase::SwitchToScene(o.switchScene);
