@@ -19,7 +19,6 @@ void BuildPlayerCanvas(engine::GameObject& root);
 void BuildChatAudio(engine::GameObject& root);
 void BuildCrate(engine::GameObject& root);
 void BuildDesert();
-void BuildChoosedMap();
 
 // ----- combat content, each in its own file -----
 // Weapons.cpp: the WeaponManager on the character root and the weapon objects under

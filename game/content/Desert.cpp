@@ -4,8 +4,6 @@
 #include "game/content/ContentParts.h"
 #include "game/content/MapKit.h"
 #include "platform/engine/core/GameObject.h"
-#include "platform/engine/render/Camera.h"
-#include "platform/engine/render/Light.h"
 #include "platform/engine/render/Material.h"
 
 namespace game::content {
@@ -79,14 +77,6 @@ void BuildDesert() {
                         {0.f, 0.f, -22.f}, {-6.f, 0.f, 20.f}, {22.f, 0.f, 14.f}};
     plan.hpBox = {-12.f, 0.f, 2.f};
     kit::SetUpMatch(plan);
-}
-
-void BuildChoosedMap() {
-    // Stands in for the level choice until the lobby exists: a camera and a light.
-    engine::GameObject* camera = engine::GameObject::Create("Main Camera");
-    camera->SetTag(engine::Camera::kMainCameraTag);
-    camera->AddComponent<engine::Camera>();
-    engine::GameObject::Create("Directional Light")->AddComponent<engine::Light>();
 }
 
 }  // namespace game::content

@@ -17,6 +17,7 @@
 #include "game/match/ServerButton.h"
 #include "game/match/ServerList.h"
 #include "game/ui/DefaultMovePanel.h"
+#include "game/ui/ReviewGameController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/render/Camera.h"
@@ -192,6 +193,8 @@ void BuildLobby() {
     auto& list = manager.AddComponent<ServerList>();
     auto& scene = manager.AddComponent<ChoosedLevedSceneController>();
     auto& defaults = manager.AddComponent<TooglesLevelButtonController>();
+    // Back from the second and the fifth match, the player is asked for a store review.
+    manager.AddComponent<ReviewGameController>();
     scene._uiController = engine::Ref<ChoosedLevelUIController>(&ui);
     scene._serverList = engine::Ref<ServerList>(&list);
     ui._fadeScreen = engine::Ref<engine::GameObject>(&fade);

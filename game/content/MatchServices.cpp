@@ -5,6 +5,7 @@
 
 #include "game/content/ContentParts.h"
 #include "game/match/ScoreManager.h"
+#include "game/ui/GameHooks.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/scene/Templates.h"
@@ -66,6 +67,8 @@ void AttachMatchServices(engine::GameObject& managerObject) {
     scores->AddComponent<net::NetworkView>(kScoreViewId);
     ScoreManager& manager = scores->AddComponent<ScoreManager>();
     manager.player_button_prefab = kScoreRow;
+    // The small banner during a match: top centre, out of the way of open menus.
+    managerObject.AddComponent<Custom::HideAndShowBanner>();
 }
 
 }  // namespace game::content

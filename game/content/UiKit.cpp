@@ -25,8 +25,8 @@ engine::GameObject& Stretch(engine::GameObject& parent, const std::string& name)
     return o;
 }
 
-engine::Text& Label(engine::GameObject& parent, const std::string& text, int fontSize, engine::TextAnchor alignment,
-                    bool richText) {
+engine::Text& Label(engine::GameObject& parent, const std::string& text, int fontSize,
+                    engine::TextAnchor alignment, bool richText) {
     engine::GameObject& o = Stretch(parent, "Text");
     auto& label = o.AddComponent<engine::Text>();
     label.SetText(text);

@@ -10,6 +10,7 @@
 #include "game/match/SpawnPoint.h"
 #include "game/social/PlayerVoiceController.h"
 #include "game/ui/FindObject.h"
+#include "game/ui/LevelDataStore.h"
 #include "game/ui/MyUtils.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
@@ -88,6 +89,7 @@ void GameManager::Start() {
 }
 
 engine::Routine GameManager::MatchStart() {
+    LevelDataStore::SaveOpenLevel();
     net::NetworkClient& net = Net();
     if (net.InRoom()) {
         net::Table properties;

@@ -73,7 +73,8 @@ void OnJoinedRoom() {
     Net().LoadLevel(map);
 }
 
-constexpr const char* kMapScenes[] = {names::kDesert, "Squid_Game", "Land", "Dust", "Mansion"};
+constexpr const char* kMapScenes[] = {names::kDesert, names::kSquidGame, names::kLand, names::kDust,
+                                      names::kMansion};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
