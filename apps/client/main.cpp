@@ -36,6 +36,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/input/InputFeed.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/SampleScene.h"
@@ -74,7 +75,23 @@ struct Options {
     // pressed as soon as it unlocks: the respawn sequence without a player.
     int killFrame = 0;
     int explodeFrame = 0;
+    bool autopilot = false;
+    std::vector<std::string> presses;  // "Button@frame"
 };
+
+// One press of a virtual button at a frame, from --press "Score@300".
+struct Press {
+    std::string button;
+    int frame = 0;
+};
+
+std::optional<Press> ParsePress(const std::string& text) {
+    const auto at = text.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 >= text.size()) return std::nullopt;
+    const std::string frame = text.substr(at + 1);
+    if (frame.size() > 9 || frame.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return Press{text.substr(0, at), std::stoi(frame)};
+}
 
 std::optional<engine::RuntimePlatform> ParsePlatform(const std::string& name) {
     if (name == "desktop") return engine::RuntimePlatform::Desktop;
@@ -243,6 +260,9 @@ int main(int argc, char** argv) {
                    "switch to this scene through the scene loader at --switch-frame");
     app.add_option("--switch-frame", o.switchFrame, "the frame of --switch-scene")
         ->check(CLI::NonNegativeNumber);
+    app.add_flag("--autopilot", o.autopilot,
+                 "the local player plays by script (moves, aims, fires, respawns)");
+    app.add_option("--press", o.presses, "press a virtual button at a frame, e.g. Score@300 (repeatable)");
     app.add_option("--explode-frame", o.explodeFrame,
                    "in a match, set off the exploding props near the local character at this frame")
         ->check(CLI::NonNegativeNumber);
@@ -250,6 +270,15 @@ int main(int argc, char** argv) {
                    "in a match, kill the local character at this frame and press respawn once it unlocks")
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
+    std::vector<Press> presses;
+    for (const std::string& text : o.presses) {
+        const std::optional<Press> press = ParsePress(text);
+        if (!press) {
+            std::fprintf(stderr, "client: --press wants Button@frame, got '%s'\n", text.c_str());
+            return 2;
+        }
+        presses.push_back(*press);
+    }
 
     engine::LogLevel level = engine::LogLevel::Info;
     if (!engine::ParseLogLevel(o.logLevel, level)) {
@@ -368,6 +397,7 @@ int main(int argc, char** argv) {
 
     RespawnDrive respawnDrive;
     bool detonated = false;
+    if (o.autopilot) game::StartAutopilot();
     if (autopilot) {
         std::printf("client: no display: two autopilot players play a short match on the embedded server\n");
         std::fflush(stdout);
@@ -400,6 +430,10 @@ int main(int argc, char** argv) {
         }
         if (window) window->PumpEvents();
         if (o.killFrame > 0 && frame >= o.killFrame) DriveRespawn(respawnDrive);
+        for (const Press& press : presses) {
+            if (frame == press.frame) engine::InputFeed::SetButtonDown(press.button);
+            if (frame == press.frame + 1) engine::InputFeed::SetButtonUp(press.button);
+        }
         if (o.explodeFrame > 0 && frame >= o.explodeFrame && !detonated) detonated = DetonateNearbyProps();
         if (!o.switchScene.empty() && frame == o.switchFrame) {
             engine::Log::Info("client: switching to scene '" + o.switchScene + "'");

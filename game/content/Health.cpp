@@ -181,6 +181,9 @@ void AttachHealth(engine::GameObject& character) {
     auto& nameBoard = label.AddComponent<engine::BillboardRenderer>();
     nameBoard.size = {kBarWidth * 2.f, kNameHeight};
     nameBoard.textHeight = kNameHeight;
+    // Only the text, on a faint plate: a bar colour here would hide white text.
+    nameBoard.color = {0.f, 0.f, 0.f, 0.f};
+    nameBoard.backgroundColor = {0.f, 0.f, 0.f, 0.35f};
     name._billboard = &nameBoard;
     label.SetActive(false);
 
