@@ -12,6 +12,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/LevelButton.h"
 #include "game/match/PasswordPanelController.h"
+#include "game/match/ScoreManager.h"
 #include "game/match/ServerButton.h"
 #include "game/match/ServerList.h"
 #include "platform/engine/core/GameObject.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
+#include "platform/net/view/NetworkView.h"
 #include "tests/game/lobby/LobbyHarness.h"
 
 namespace game::lobby_test {
@@ -281,6 +283,36 @@ TEST(LobbyScenario, ThreePlayersFromTheLobbyIntoRooms) {
     }));
     for (const std::string& line : lobby.logged)
         EXPECT_EQ(line.find(secret), std::string::npos) << line;
+
+    // Ann shoots Bea down (a lethal "TakeDamage" on Bea's character, as a hit sends it): both
+    // scoreboards of the Land room read the same, and the Dust room's knows nothing of it.
+    const std::int32_t beaActor = Match::In(bea, [] { return Lobby::Net().LocalActor(); });
+    auto beaSeenByAnn = [&]() -> net::NetworkView* {
+        for (engine::GameObject* p : engine::GameObject::FindGameObjectsWithTag("Player")) {
+            auto* view = p->GetComponent<net::NetworkView>();
+            if (view && view->Owner() == beaActor) return view;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(lobby.RunUntil([&] { return Match::In(ann, [&] { return beaSeenByAnn() != nullptr; }); }));
+    Match::In(ann, [&] {
+        EXPECT_TRUE(beaSeenByAnn()->Rpc("TakeDamage", net::msg::RpcTarget::All, 150.f, std::string("Ann")));
+    });
+    auto board = [](engine::World& w) {
+        return Match::In(w, [] {
+            std::vector<std::string> rows;
+            for (const ScoreLine& line : ScoreManager::OrderedScores())
+                rows.push_back(line.nickname + " " + std::to_string(line.kills) + "/" +
+                               std::to_string(line.deaths));
+            return rows;
+        });
+    };
+    const std::vector<std::string> expected = {"Ann 1/0", "Bea 0/1"};
+    ASSERT_TRUE(lobby.RunUntil([&] { return board(ann) == expected && board(bea) == expected; }, 300))
+        << "Ann sees " << ::testing::PrintToString(board(ann)) << ", Bea sees "
+        << ::testing::PrintToString(board(bea));
+    for (const std::string& row : board(cid))
+        EXPECT_NE(row.find(" 0/0"), std::string::npos) << row;  // the other room saw nothing
 }
 
 }  // namespace
