@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/combat/PlayerManager.h"
 #include "game/match/PlayerProperties.h"
 #include "game/ui/GuiManager.h"
 #include "platform/engine/core/GameObject.h"
@@ -71,9 +72,10 @@ void ScoreManager::KillMessage(std::string killer, std::string killed, const net
         return;
     }
     // Copies: the property writes below may touch the player list.
+    // Explosions are nobody's kill, whatever name a peer gave itself.
     std::vector<std::int32_t> credited;
     for (const net::Player& p : client.Players())
-        if (p.nickname == killer) credited.push_back(p.actor);
+        if (p.nickname == killer && killer != PlayerManager::kExplosionKiller) credited.push_back(p.actor);
     for (std::int32_t actor : credited)
         PlayerProperties::AddKills(actor, 1);
     OnNeedUpdateStatistic.Invoke();

@@ -105,6 +105,20 @@ TEST_F(ScoreTest, KillTable) {
     }
 }
 
+// Deaths by explosions report the killer "Explosion": a peer that took that name anyway (a
+// modified client) is never credited with them.
+TEST(ScoreExplosionTest, TheExplosionKillerCreditsNobodyEvenAPlayerOfThatName) {
+    Match match;
+    engine::World& bob = match.Join("Bob", true);
+    engine::World& impostor = match.Join("Explosion", false);
+    match.Settle();
+    SendKill(bob, "Explosion", "Bob");
+    match.Settle(30);
+    const std::vector<engine::World*> peers = {&bob, &impostor};
+    for (engine::World* w : peers)
+        EXPECT_EQ(KillsSeenBy(*w, peers), (std::vector<int>{0, 0}));
+}
+
 TEST_F(ScoreTest, ScoreboardOrdersByKillsThenDeathsAndRebuildsOneRowPerPlayer) {
     // Alice 4/0, Bob 5/3, Twin 5/2, Twin 5/2: the twins keep their room order.
     const int scores[][2] = {{4, 0}, {5, 3}, {5, 2}, {5, 2}};
