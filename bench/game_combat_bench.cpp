@@ -174,7 +174,7 @@ public:
     void Step(double* measuredSeconds, engine::World* measured, bool fire = true) {
         for (std::size_t i = 0; i < worlds.size(); ++i)
             Drive(*worlds[i], static_cast<int>(i), fire);
-        if (fire && frame_ % 30 == 0) RefillProps();
+        if (frame_ % 30 == 0) RefillProps();
         ++frame_;
         network_.Advance(static_cast<std::uint64_t>(kFrameSeconds * 1000.f));
         if (server) server->Poll(0);
@@ -208,7 +208,9 @@ std::size_t PropsSeen(engine::World& w) {
     return engine::FindObjectsOfType<game::Prop>().size();
 }
 
+// Argument 1: everyone fires; 0: the same match with nobody firing (the baseline).
 void BM_DesertFireFightFrame(benchmark::State& state) {
+    const bool fire = state.range(0) != 0;
     FireFight fight;
     bool joined = fight.Join("Player 1", true);
     for (int i = 1; joined && i < kPlayers; ++i)
@@ -219,9 +221,9 @@ void BM_DesertFireFightFrame(benchmark::State& state) {
     }
     // The last to join measures: it is not the master (the props' owner) unless nobody else is.
     engine::World& local = *fight.worlds.back();
-    // Warm up: props made and seen everywhere, everyone firing.
+    // Warm up: props made and seen everywhere, everyone firing (or not).
     for (int frame = 0; frame < 180; ++frame)
-        fight.Step(nullptr, nullptr);
+        fight.Step(nullptr, nullptr, fire);
 
     int explosions = 0;
     {
@@ -235,7 +237,7 @@ void BM_DesertFireFightFrame(benchmark::State& state) {
     double measuredTotal = 0.0;
     for (auto _ : state) {
         double seconds = 0.0;
-        fight.Step(&seconds, &local);
+        fight.Step(&seconds, &local, fire);
         state.SetIterationTime(seconds);
         measuredTotal += seconds;
         ++frames;
@@ -271,4 +273,10 @@ void BM_DesertFireFightFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DesertFireFightFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_DesertFireFightFrame)
+    ->ArgName("firing")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
