@@ -21,15 +21,13 @@
 #include "game/combat/Rocket.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
-#include "game/content/Content.h"
 #include "game/match/GameManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/io/KeyValueStore.h"
-#include "platform/net/server/RoomServer.h"
-#include "platform/net/transport/LoopbackNetwork.h"
 #include "platform/net/view/NetworkClient.h"
+#include "tests/support/LoopbackMatch.h"
 
 namespace {
 
@@ -73,56 +71,16 @@ game::WeaponManager* Weapons(engine::World& w) {
     return player ? player->GetComponent<game::WeaponManager>() : nullptr;
 }
 
-class FireFight {
-    net::LoopbackNetwork network_;
-
+class FireFight : public game::support::LoopbackMatch {
 public:
-    FireFight() {
-        net::ServerConfig config;
-        config.host.loopback = &network_;
-        config.host.bind.port = kPort;
-        config.log = [](engine::LogLevel, const std::string&) {};
-        server = net::RoomServer::Create(config);
-    }
-    ~FireFight() {
-        for (auto& w : worlds) {
-            engine::WorldScope scope(*w);
-            net::NetworkClient::Current().Disconnect();
-        }
-        worlds.clear();
-        server.reset();
-    }
-    FireFight(const FireFight&) = delete;
-    FireFight& operator=(const FireFight&) = delete;
+    FireFight() : LoopbackMatch(kPort) {}
 
     bool Join(const std::string& nickname, bool create) {
-        worlds.push_back(std::make_unique<engine::World>(
-            engine::WorldConfig{.name = nickname, .persistentSettings = false}));
-        engine::World& w = *worlds.back();
-        {
-            engine::WorldScope scope(w);
-            game::RegisterContent();
-            // The optional launcher is on for everyone.
-            engine::Settings::Store().SetInt("GrenadeLauncher", 1);
-            net::NetworkClient& net = net::NetworkClient::Current();
-            net::NetworkSettings settings;
-            settings.nickname = nickname;
-            settings.server = {"loopback", kPort};
-            settings.host.loopback = &network_;
-            settings.host.log = [](engine::LogLevel, const std::string&) {};
-            if (!net.Connect(settings)) return false;
-            net.joinedLobby.Add([&net, create] {
-                if (create) {
-                    net::CreateRoomOptions options;
-                    options.name = kRoom;
-                    options.maxPlayers = kPlayers + 2;
-                    net.CreateRoom(options);
-                } else {
-                    net.JoinRoom(kRoom);
-                }
-            });
-            net.joinedRoom.Add([&net] { net.LoadLevel("Desert"); });
-        }
+        bool connected = false;
+        // The optional launcher is on for everyone.
+        engine::World& w = AddPeer(nickname, create, {.room = kRoom, .maxPlayers = kPlayers + 2}, connected,
+                                   [] { engine::Settings::Store().SetInt("GrenadeLauncher", 1); });
+        if (!connected) return false;
         for (int i = 0; i < 3000; ++i) {
             if (Weapons(w)) return true;
             Step(nullptr, nullptr, false);
@@ -176,8 +134,7 @@ public:
             Drive(*worlds[i], static_cast<int>(i), fire);
         if (frame_ % 30 == 0) RefillProps();
         ++frame_;
-        network_.Advance(static_cast<std::uint64_t>(kFrameSeconds * 1000.f));
-        if (server) server->Poll(0);
+        AdvanceNetwork(kFrameSeconds);
         for (auto& w : worlds) {
             if (w.get() == measured && measuredSeconds != nullptr) {
                 const auto start = std::chrono::steady_clock::now();
@@ -189,9 +146,6 @@ public:
             }
         }
     }
-
-    std::unique_ptr<net::RoomServer> server;
-    std::vector<std::unique_ptr<engine::World>> worlds;
 
 private:
     int frame_ = 0;

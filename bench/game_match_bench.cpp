@@ -14,14 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "game/content/Content.h"
 #include "game/match/GameManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/input/InputFeed.h"
-#include "platform/net/server/RoomServer.h"
-#include "platform/net/transport/LoopbackNetwork.h"
 #include "platform/net/view/NetworkClient.h"
+#include "tests/support/LoopbackMatch.h"
 
 namespace {
 
@@ -42,54 +40,15 @@ void Drive(engine::World& w, int index, int frame) {
     if ((frame + index * 7) % 90 == 2) engine::InputFeed::SetButtonUp("Jump");
 }
 
-class BenchMatch {
-    net::LoopbackNetwork network_;
-
+class BenchMatch : public game::support::LoopbackMatch {
 public:
-    BenchMatch() {
-        net::ServerConfig config;
-        config.host.loopback = &network_;
-        config.host.bind.port = kPort;
-        config.log = [](engine::LogLevel, const std::string&) {};
-        server = net::RoomServer::Create(config);
-    }
-    ~BenchMatch() {
-        for (auto& w : worlds) {
-            engine::WorldScope scope(*w);
-            net::NetworkClient::Current().Disconnect();
-        }
-        worlds.clear();
-        server.reset();
-    }
-    BenchMatch(const BenchMatch&) = delete;
-    BenchMatch& operator=(const BenchMatch&) = delete;
+    BenchMatch() : LoopbackMatch(kPort) {}
 
     // Joins a peer and plays until its character exists; false when it never appears.
     bool Join(const std::string& nickname, bool create) {
-        worlds.push_back(std::make_unique<engine::World>(
-            engine::WorldConfig{.name = nickname, .persistentSettings = false}));
-        engine::World& w = *worlds.back();
-        {
-            engine::WorldScope scope(w);
-            game::RegisterContent();
-            net::NetworkClient& net = net::NetworkClient::Current();
-            net::NetworkSettings settings;
-            settings.nickname = nickname;
-            settings.server = {"loopback", kPort};
-            settings.host.loopback = &network_;
-            settings.host.log = [](engine::LogLevel, const std::string&) {};
-            if (!net.Connect(settings)) return false;
-            net.joinedLobby.Add([&net, create] {
-                if (create) {
-                    net::CreateRoomOptions options;
-                    options.name = kRoom;
-                    net.CreateRoom(options);
-                } else {
-                    net.JoinRoom(kRoom);
-                }
-            });
-            net.joinedRoom.Add([&net] { net.LoadLevel("Desert"); });
-        }
+        bool connected = false;
+        engine::World& w = AddPeer(nickname, create, {.room = kRoom}, connected);
+        if (!connected) return false;
         for (int i = 0; i < 2000; ++i) {
             if (HasCharacter(w)) return true;
             Step(nullptr);
@@ -110,8 +69,7 @@ public:
         for (std::size_t i = 0; i < worlds.size(); ++i)
             Drive(*worlds[i], static_cast<int>(i), frame_);
         ++frame_;
-        network_.Advance(static_cast<std::uint64_t>(kFrameSeconds * 1000.f));
-        if (server) server->Poll(0);
+        AdvanceNetwork(kFrameSeconds);
         for (auto& w : worlds) {
             if (w.get() == measured && measuredSeconds != nullptr) {
                 const auto start = std::chrono::steady_clock::now();
@@ -123,9 +81,6 @@ public:
             }
         }
     }
-
-    std::unique_ptr<net::RoomServer> server;
-    std::vector<std::unique_ptr<engine::World>> worlds;
 
 private:
     int frame_ = 0;
