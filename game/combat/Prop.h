@@ -58,6 +58,7 @@ public:
     static constexpr float kRemoveAfter = 0.1f;
     // Knock-back of the characters in range (N*s) along (away * 1.5 + up), weaker than a rocket's.
     static constexpr float kKnockBackImpulse = 150.f;
+    static constexpr float kAwayWeight = 1.5f;
     // Metres below the centre the push seems to come from (lifts what it pushes).
     static constexpr float kPushLift = 1.f;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/combat/Blast.h"
 #include "game/combat/PlayerManager.h"
 #include "game/combat/Prop.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -95,40 +96,13 @@ void Rocket::Explode() {
     engine::ParticlePresets::Spawn(engine::ParticleEffect::Explosion, centre);
     if (engine::GameObject* model = rocket.Get()) model->SetActive(false);
 
-    // Collect first: damage may destroy objects and change the scene while we walk it.
-    std::vector<engine::Ref<PlayerManager>> characters;
-    std::vector<engine::Ref<Prop>> props;
-    for (engine::Collider* collider : engine::Physics::OverlapSphere(centre, radius)) {
-        if (!collider || !collider->IsAlive()) continue;
-        engine::GameObject& object = collider->gameObject();
-        if (IsPartOf(object, gameObject())) continue;
-        if (object.CompareTag("Player")) {
-            PlayerManager* character = object.GetComponentInParent<PlayerManager>();
-            // One hit per character, however many colliders it has in range.
-            if (character && std::find(characters.begin(), characters.end(),
-                                       engine::Ref<PlayerManager>(character)) == characters.end())
-                characters.emplace_back(character);
-        } else if (object.CompareTag("Prop")) {
-            Prop* prop = object.GetComponentInParent<Prop>();
-            if (prop && std::find(props.begin(), props.end(), engine::Ref<Prop>(prop)) == props.end())
-                props.emplace_back(prop);
-        }
-    }
-    for (const engine::Ref<PlayerManager>& ref : characters) {
-        PlayerManager* character = ref.Get();
-        if (!character) continue;
-        const engine::Vector3 at = character->transform().Position();
-        const float d = DamageAt(engine::Vector3::Distance(centre, at));
-        if (d <= 0.f) continue;
-        character->TakeDamage(d, from_player_id);
-        if (engine::Rigidbody* body = character->gameObject().GetComponent<engine::Rigidbody>();
-            body && !body->IsKinematic()) {
-            const engine::Vector3 away = (at - centre).Normalized();
-            body->AddForce((away * kAwayWeight + engine::Vector3::Up()) * kKnockBackImpulse,
-                           engine::ForceMode::Impulse);
-        }
-    }
-    for (const engine::Ref<Prop>& ref : props) {
+    const BlastReach reach = FindInBlast(centre, radius, gameObject());
+    for (const engine::Ref<PlayerManager>& character : reach.characters)
+        if (character)
+            HitCharacter(*character.Get(), centre,
+                         DamageAt(engine::Vector3::Distance(centre, character->transform().Position())),
+                         from_player_id, kKnockBackImpulse, kAwayWeight);
+    for (const engine::Ref<Prop>& ref : reach.props) {
         Prop* prop = ref.Get();
         if (!prop) continue;
         prop->AddForce(kPropPushForce, centre, radius);
