@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -135,16 +134,7 @@ public:
         if (frame_ % 30 == 0) RefillProps();
         ++frame_;
         AdvanceNetwork(kFrameSeconds);
-        for (auto& w : worlds) {
-            if (w.get() == measured && measuredSeconds != nullptr) {
-                const auto start = std::chrono::steady_clock::now();
-                w->Tick(kFrameSeconds);
-                *measuredSeconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            } else {
-                w->Tick(kFrameSeconds);
-            }
-        }
+        TickWorlds(kFrameSeconds, measured, measuredSeconds);
     }
 
 private:

@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -70,16 +69,7 @@ public:
             Drive(*worlds[i], static_cast<int>(i), frame_);
         ++frame_;
         AdvanceNetwork(kFrameSeconds);
-        for (auto& w : worlds) {
-            if (w.get() == measured && measuredSeconds != nullptr) {
-                const auto start = std::chrono::steady_clock::now();
-                w->Tick(kFrameSeconds);
-                *measuredSeconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            } else {
-                w->Tick(kFrameSeconds);
-            }
-        }
+        TickWorlds(kFrameSeconds, measured, measuredSeconds);
     }
 
 private:

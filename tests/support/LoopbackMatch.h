@@ -3,6 +3,7 @@
 // each peer connects, creates or joins one room and loads the room's map when it is in. The
 // scenario tests and the match benchmarks share it; it asserts nothing itself.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,11 +82,24 @@ public:
         network_.Advance(static_cast<std::uint64_t>(dt * 1000.f));
         if (server) server->Poll(0);
     }
+    // Every world's frame of `dt` seconds; the Tick of `measured` is timed into *measuredSeconds
+    // when both are given.
+    void TickWorlds(float dt, const engine::World* measured = nullptr, double* measuredSeconds = nullptr) {
+        for (auto& w : worlds) {
+            if (w.get() == measured && measuredSeconds != nullptr) {
+                const auto start = std::chrono::steady_clock::now();
+                w->Tick(dt);
+                *measuredSeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            } else {
+                w->Tick(dt);
+            }
+        }
+    }
     // One frame of the network and of every world.
     void Step(float dt = 0.02f) {
         AdvanceNetwork(dt);
-        for (auto& w : worlds)
-            w->Tick(dt);
+        TickWorlds(dt);
     }
 
     std::unique_ptr<net::RoomServer> server;
