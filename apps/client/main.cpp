@@ -77,20 +77,54 @@ struct Options {
     int explodeFrame = 0;
     bool autopilot = false;
     std::vector<std::string> presses;  // "Button@frame"
+    std::vector<std::string> clicks;   // "x,y@frame", pixels from the top-left
+    std::vector<std::string> typed;    // "text@frame"
 };
 
-// One press of a virtual button at a frame, from --press "Score@300".
-struct Press {
-    std::string button;
+// Scripted input at a frame: a virtual button (--press "Score@300"), a left click at a screen
+// point (--click "640,360@300", pixels from the top-left, as on a screenshot) or typed text
+// (--type "Ann@310").
+struct Scripted {
+    enum class Kind { Button, Click, Text };
+    Kind kind = Kind::Button;
+    std::string payload;
+    engine::Vector2 point;
     int frame = 0;
 };
 
-std::optional<Press> ParsePress(const std::string& text) {
+std::optional<Scripted> ParseScripted(const std::string& text, Scripted::Kind kind) {
     const auto at = text.rfind('@');
     if (at == std::string::npos || at == 0 || at + 1 >= text.size()) return std::nullopt;
     const std::string frame = text.substr(at + 1);
     if (frame.size() > 9 || frame.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    return Press{text.substr(0, at), std::stoi(frame)};
+    Scripted s{kind, text.substr(0, at), {}, std::stoi(frame)};
+    if (kind == Scripted::Kind::Click) {
+        const auto comma = s.payload.find(',');
+        const std::string x = s.payload.substr(0, comma);
+        const std::string y = comma == std::string::npos ? "" : s.payload.substr(comma + 1);
+        auto number = [](const std::string& n) {
+            return !n.empty() && n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!number(x) || !number(y)) return std::nullopt;
+        s.point = {static_cast<float>(std::stoi(x)), static_cast<float>(std::stoi(y))};
+    }
+    return s;
+}
+
+void RunScripted(const std::vector<Scripted>& script, int frame) {
+    for (const Scripted& s : script) {
+        if (s.kind == Scripted::Kind::Button) {
+            if (frame == s.frame) engine::InputFeed::SetButtonDown(s.payload);
+            if (frame == s.frame + 1) engine::InputFeed::SetButtonUp(s.payload);
+        } else if (s.kind == Scripted::Kind::Click) {
+            const engine::Vector2 feed{s.point.x, static_cast<float>(engine::Screen::Height()) - s.point.y};
+            if (frame == s.frame - 1 || frame == s.frame) engine::InputFeed::SetMousePosition(feed);
+            if (frame == s.frame) engine::InputFeed::MouseButtonDown(0);
+            if (frame == s.frame + 1) engine::InputFeed::MouseButtonUp(0);
+        } else if (frame == s.frame) {
+            engine::InputFeed::AddText(s.payload);
+        }
+    }
 }
 
 std::optional<engine::RuntimePlatform> ParsePlatform(const std::string& name) {
@@ -263,6 +297,9 @@ int main(int argc, char** argv) {
     app.add_flag("--autopilot", o.autopilot,
                  "the local player plays by script (moves, aims, fires, respawns)");
     app.add_option("--press", o.presses, "press a virtual button at a frame, e.g. Score@300 (repeatable)");
+    app.add_option("--click", o.clicks,
+                   "left click at x,y (pixels from the top-left) at a frame, e.g. 640,360@300");
+    app.add_option("--type", o.typed, "type text at a frame, e.g. Ann@310 (repeatable)");
     app.add_option("--explode-frame", o.explodeFrame,
                    "in a match, set off the exploding props near the local character at this frame")
         ->check(CLI::NonNegativeNumber);
@@ -270,14 +307,21 @@ int main(int argc, char** argv) {
                    "in a match, kill the local character at this frame and press respawn once it unlocks")
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
-    std::vector<Press> presses;
-    for (const std::string& text : o.presses) {
-        const std::optional<Press> press = ParsePress(text);
-        if (!press) {
-            std::fprintf(stderr, "client: --press wants Button@frame, got '%s'\n", text.c_str());
-            return 2;
+    std::vector<Scripted> script;
+    const std::pair<const std::vector<std::string>*, Scripted::Kind> scripted[] = {
+        {&o.presses, Scripted::Kind::Button},
+        {&o.clicks, Scripted::Kind::Click},
+        {&o.typed, Scripted::Kind::Text}};
+    for (const auto& [texts, kind] : scripted) {
+        for (const std::string& text : *texts) {
+            const std::optional<Scripted> s = ParseScripted(text, kind);
+            if (!s) {
+                std::fprintf(stderr, "client: cannot read the scripted input '%s' (see --help)\n",
+                             text.c_str());
+                return 2;
+            }
+            script.push_back(*s);
         }
-        presses.push_back(*press);
     }
 
     engine::LogLevel level = engine::LogLevel::Info;
@@ -430,10 +474,7 @@ int main(int argc, char** argv) {
         }
         if (window) window->PumpEvents();
         if (o.killFrame > 0 && frame >= o.killFrame) DriveRespawn(respawnDrive);
-        for (const Press& press : presses) {
-            if (frame == press.frame) engine::InputFeed::SetButtonDown(press.button);
-            if (frame == press.frame + 1) engine::InputFeed::SetButtonUp(press.button);
-        }
+        RunScripted(script, frame);
         if (o.explodeFrame > 0 && frame >= o.explodeFrame && !detonated) detonated = DetonateNearbyProps();
         if (!o.switchScene.empty() && frame == o.switchFrame) {
             engine::Log::Info("client: switching to scene '" + o.switchScene + "'");

@@ -259,7 +259,7 @@ void BuildLobby() {
         const MapChoice& choice = kMaps[i];
         engine::Toggle& toggle =
             MakeToggle(server, std::string("Map_") + choice.label, choice.label,
-                       {230.f + 160.f * static_cast<float>(i), -160.f}, {150.f, 50.f}, mapGroup);
+                       {200.f + 145.f * static_cast<float>(i), -160.f}, {135.f, 50.f}, mapGroup);
         auto& level = toggle.gameObject().AddComponent<LevelButton>();
         level._index = choice.index;
         level._isRewarded = choice.rewarded;
