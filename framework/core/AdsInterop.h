@@ -5,7 +5,7 @@
 // state, with every type supported, so they are known before the ad SDK exists.
 //
 // Persisted: "typesadsavailable" (int) is a switch, not a mask: 0 means no ads, any other value
-// all supported types. The older key "AdmobDisabled" (non-zero: no ads) is read only while the
+// all supported types. The older key "AdNetworkDisabled" (non-zero: no ads) is read only while the
 // newer one is absent, and deleted by the first change of the enabled types.
 
 #include <string_view>
@@ -18,18 +18,18 @@ namespace Korvi::ADS::Core {
 class AdsInterop {
 public:
     static constexpr std::string_view enabledAdTypesInPrefs = "typesadsavailable";
-    static constexpr std::string_view deprecatedAdStateInPrefs = "AdmobDisabled";
+    static constexpr std::string_view deprecatedAdStateInPrefs = "AdNetworkDisabled";
 
     // Sets the supported types and computes the enabled ones from the persisted state: the
     // current value (or all supported types while it is None), None when "typesadsavailable" is
-    // stored as 0 or, without it, when "AdmobDisabled" is non-zero. Applied through the enabledAds
+    // stored as 0 or, without it, when "AdNetworkDisabled" is non-zero. Applied through the enabledAds
     // setter while some type is enabled, otherwise stored directly (no save, no event). Returns
     // the result. `minimumAds` is not used.
     static AdTypeFlags InitAndGetAd(AdTypeFlags supportedAds, AdTypeFlags minimumAds);
 
     static AdTypeFlags enabledAds();
     // Masked with the supported types; a change writes "typesadsavailable", deletes
-    // "AdmobDisabled", flushes the store at the next frame and raises OnEnabledAdsChanged.
+    // "AdNetworkDisabled", flushes the store at the next frame and raises OnEnabledAdsChanged.
     static void set_enabledAds(AdTypeFlags value);
     static AdTypeFlags supportedAds();
     // Always None: the value that stands for ads off.

@@ -8,8 +8,8 @@
 namespace game {
 
 void ProgressBarVisibility::Start() {
-    if (!_photonView) _photonView = GetComponentInParent<net::NetworkView>();
-    if (!_photonView || !_photonView->IsMine()) return;
+    if (!_networkView) _networkView = GetComponentInParent<net::NetworkView>();
+    if (!_networkView || !_networkView->IsMine()) return;
     for (const auto& image : _progressBarImage)
         if (image) image->SetEnabled(false);
     for (const auto& billboard : _billboards)

@@ -19,7 +19,7 @@ namespace game {
 
 class ProgressBarVisibility : public engine::Component {
 public:
-    engine::Ref<net::NetworkView> _photonView;
+    engine::Ref<net::NetworkView> _networkView;
     std::vector<engine::Ref<engine::Image>> _progressBarImage;
     // The renderers that draw the bar in the world, hidden with the images.
     std::vector<engine::Ref<engine::BillboardRenderer>> _billboards;

@@ -48,7 +48,7 @@ public:
     double NEXT_RELOAD_EVENT = 0.0;
     float damage = 0.f;  // per ray hit
     float random = 0.f;  // largest viewport offset of a ray from the screen centre
-    engine::Ref<net::NetworkView> photonView;
+    engine::Ref<net::NetworkView> networkView;
     std::shared_ptr<engine::AudioClip> fire_sound;
     // Position of this weapon in the character template's full list. It does not change when the
     // owner drops optional weapons from its own list, so it is what the stream carries.

@@ -166,7 +166,7 @@ void AttachHealth(engine::GameObject& character) {
     billboard.backgroundColor = kBarBack;
     canvas._billboard = &billboard;
     auto& visibility = bar.AddComponent<ProgressBarVisibility>();
-    visibility._photonView = view;
+    visibility._networkView = view;
     visibility._progressBarImage = {&back, &fill};
     visibility._billboards = {&billboard};
     if (view) view->Observe(canvas);

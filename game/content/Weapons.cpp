@@ -240,7 +240,7 @@ Weapon& BuildWeapon(engine::GameObject& holder, const WeaponSpec& spec, int id,
     weapon.RELOAD_RATE = spec.reloadRate;
     weapon.damage = spec.damage;
     weapon.random = spec.spread;
-    weapon.photonView = view;
+    weapon.networkView = view;
     weapon.fire_sound = shot;
     weapon.weapon_id = id;
     weapon.muzzle = &muzzle.transform();

@@ -24,7 +24,7 @@ constexpr AdTypeFlags kSdkDefaults = AdTypeFlags::Small | AdTypeFlags::Interstit
 struct SavedState {
     const char* name;
     int stored;      // "typesadsavailable" before the start; -1 absent
-    int oldKey;      // "AdmobDisabled" before the start; -1 absent
+    int oldKey;      // "AdNetworkDisabled" before the start; -1 absent
     int managerIds;  // identifiers the SDK has configured
     AdTypeFlags enabled;
     int storedAfter;  // -1 absent
@@ -38,7 +38,7 @@ class SavedStateTest : public AdsManagerTest, public ::testing::WithParamInterfa
 TEST_P(SavedStateTest, DecidesWhatTheManagerIsBuiltWith) {
     const SavedState& c = GetParam();
     if (c.stored >= 0) Store().SetInt("typesadsavailable", c.stored);
-    if (c.oldKey >= 0) Store().SetInt("AdmobDisabled", c.oldKey);
+    if (c.oldKey >= 0) Store().SetInt("AdNetworkDisabled", c.oldKey);
     adsdk::StandIn::behaviour().managerIds.resize(static_cast<std::size_t>(c.managerIds), "id");
     for (int i = 0; i < c.managerIds; ++i)
         adsdk::StandIn::behaviour().managerIds[static_cast<std::size_t>(i)] = "id" + std::to_string(i);
@@ -53,7 +53,7 @@ TEST_P(SavedStateTest, DecidesWhatTheManagerIsBuiltWith) {
     EXPECT_EQ(AdsManager::IsAdsProcessing(AdType::Interstitial), any);
     EXPECT_EQ(AdsManager::IsAdsProcessing(AdType::Rewarded), any);
     EXPECT_EQ(Store().HasKey("typesadsavailable") ? Store().GetInt("typesadsavailable") : -1, c.storedAfter);
-    EXPECT_EQ(Store().HasKey("AdmobDisabled"), c.oldKeyKept);
+    EXPECT_EQ(Store().HasKey("AdNetworkDisabled"), c.oldKeyKept);
     ASSERT_EQ(AdsManager::promo() != nullptr, c.promo);
     if (c.promo) {
         EXPECT_TRUE(AdsManager::promo()->IsEnabled(adsdk::AdType::Interstitial));

@@ -45,11 +45,11 @@ TEST_F(AdsInteropTest, StoredValueIsASwitchNotAMask) {
 }
 
 TEST_F(AdsInteropTest, OldKeySwitchesAdsOffUntilTheNextChange) {
-    Store().SetInt("AdmobDisabled", 1);
+    Store().SetInt("AdNetworkDisabled", 1);
     EXPECT_EQ(AdsInterop::enabledAds(), AdTypeFlags::None);
-    EXPECT_TRUE(Store().HasKey("AdmobDisabled"));
+    EXPECT_TRUE(Store().HasKey("AdNetworkDisabled"));
     AdsInterop::set_enabledAds(AdTypeFlags::Rewarded);
-    EXPECT_FALSE(Store().HasKey("AdmobDisabled"));
+    EXPECT_FALSE(Store().HasKey("AdNetworkDisabled"));
     EXPECT_EQ(Store().GetInt("typesadsavailable"), 4);
     EXPECT_EQ(Korvi::NextFrameCall::QueuedCount(), 1u);  // saved at the next frame
 }
