@@ -15,6 +15,7 @@
 #include "game/match/Nickname.h"
 #include "game/match/ScoreManager.h"
 #include "game/ui/GuiManager.h"
+#include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
@@ -205,6 +206,7 @@ int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options)
     engine::World guest({.name = "autopilot guest", .persistentSettings = false});
     {
         engine::WorldScope scope(guest);
+        engine::AudioSystem::Use(engine::AudioBackendKind::Silent);  // one player's sound is enough
         RegisterContent();
         engine::Settings::Store().SetString(kNicknameSetting, options.opponentNickname);
         net::NetworkSettings settings;
@@ -217,6 +219,9 @@ int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options)
         }
         PlayMapInRoom(options.map);
         StartAutopilot();
+        // The opponent is a prop of the match: its world runs without the framework (so its respawn
+        // finds no ads manager) and would repeat the host's lines; the host's console speaks for both.
+        engine::CurrentLogSink()->SetConsoleLevel(engine::LogLevel::None);
     }
 
     const auto kills = [] {
