@@ -64,6 +64,8 @@ constexpr std::uint32_t kCodeTimeout = 4;
 
 // Log lines about one client's refusals per abuse window; the rest are only counted.
 constexpr std::uint32_t kRefusalLogLinesPerWindow = 5;
+// How long after a hand-over the former controller's stream writes count as in flight.
+constexpr std::uint64_t kHandOverGraceMs = 1000;
 
 bool IsSceneViewId(std::int32_t id) {
     return id >= 1 && id <= tunables::kMaxSceneViewId;
@@ -497,6 +499,10 @@ struct RoomServer::Impl {
         return it->second;
     }
 
+    void MarkLostControl(Room& room, std::int32_t number) {
+        if (Actor* former = room.FindActor(number)) former->lostControlAt = std::max<std::uint64_t>(Now(), 1);
+    }
+
     void SetOwner(Room& room, std::int32_t id, View* view, std::int32_t owner, std::int32_t by) {
         if (owner != 0 && !room.FindActor(owner)) owner = 0;
         View& record = view ? *view : SceneRecord(room, id);
@@ -507,7 +513,9 @@ struct RoomServer::Impl {
                 Send(*sender->session, msg::OwnershipChanged{id, owner, previous, by});
             return;
         }
+        const std::int32_t before = Controller(room, id);
         record.owner = owner;
+        if (Controller(room, id) != before) MarkLostControl(room, before);
         std::erase_if(room.ownershipRequests,
                       [&](const OwnershipRequest& r) { return r.viewId == id && r.requester == owner; });
         Broadcast(room, msg::OwnershipChanged{id, owner, previous, by});
@@ -780,6 +788,7 @@ struct RoomServer::Impl {
         if (room->master == m.actor) return;
         const std::int32_t previous = room->master;
         room->master = m.actor;
+        MarkLostControl(*room, previous);
         Broadcast(*room, msg::MasterChanged{m.actor, previous});
         Log(engine::LogLevel::Info, "master: actor " + std::to_string(m.actor) + " is master client of " +
                                         Quote(room->name) + " (asked by actor " +
@@ -1112,7 +1121,11 @@ struct RoomServer::Impl {
                 continue;
             }
             if (Controller(*room, entry.viewId) != actor->number) {
-                refused = true;
+                // Written before the sender heard of a hand-over: dropped, not held against it.
+                if (actor->lostControlAt != 0 && Now() - actor->lostControlAt < kHandOverGraceMs)
+                    ++counters.stale;
+                else
+                    refused = true;
                 continue;
             }
             for (Actor& other : room->actors) {

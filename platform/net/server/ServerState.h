@@ -63,6 +63,9 @@ struct Actor {
     Table properties;
     Session* session = nullptr;
     std::vector<IdBlock> blocks;  // the newest last
+    // Server clock (ms) when a view or the master role last passed from this actor to another;
+    // 0: never. Its stream writes still in flight then are dropped without a refusal.
+    std::uint64_t lostControlAt = 0;
 };
 
 // A created view, or a scene view whose owner was changed.

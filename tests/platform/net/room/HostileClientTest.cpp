@@ -126,3 +126,46 @@ TEST(HostileClientTest, EveryForbiddenOperationIsRefusedAndCountedAndTheFloodIsC
 
 }  // namespace
 }  // namespace net
+
+namespace net {
+namespace {
+
+// A master hands its role on while its stream writes for the room's objects are on the way: those
+// are dropped without counting against it; once the hand-over is long past, a write is refused.
+TEST(HandOverTest, TheFormerControllersWritesInFlightAreDroppedNotRefused) {
+    testing::RoomScenario world;
+    testing::Peer& a = world.AddPeer("a");
+    testing::Peer& b = world.AddPeer("b");
+    CreateRoomOptions options;
+    options.name = "Arena";
+    ASSERT_TRUE(world.Create(a, options));
+    ASSERT_TRUE(world.Join(b, "Arena"));
+    const std::int32_t prop =
+        a.client.Instantiate("Barrel", true, msg::OwnershipPolicy::Request, {}, {}, Value());
+    ASSERT_TRUE(world.RunUntil([&] { return b.client.FindView(prop) != nullptr; }));
+    world.Run(100);
+
+    auto writeProp = [&] {
+        return a.client.SendBytes(Raw(msg::StreamData{{{prop, {1, 2}}}}), Channel::Sequenced);
+    };
+    const ServerCounters before = world.server->Counters();
+    const std::size_t streamsBefore = b.Count<event::StreamReceived>();
+    ASSERT_TRUE(a.client.SetMasterClient(b.Actor()));
+    world.Run(30);  // the server has handed the role on; a writes once more before it hears
+    ASSERT_TRUE(writeProp());
+    world.Run(100);
+    ServerCounters after = world.server->Counters();
+    EXPECT_EQ(after.Refused(Refusal::NotOwner), before.Refused(Refusal::NotOwner));
+    EXPECT_EQ(after.stale, before.stale + 1);
+    EXPECT_EQ(b.Count<event::StreamReceived>(), streamsBefore);  // never relayed
+
+    world.Run(1500);
+    ASSERT_TRUE(writeProp());
+    world.Run(100);
+    after = world.server->Counters();
+    EXPECT_EQ(after.Refused(Refusal::NotOwner), before.Refused(Refusal::NotOwner) + 1);
+    EXPECT_EQ(b.Count<event::StreamReceived>(), streamsBefore);
+}
+
+}  // namespace
+}  // namespace net
