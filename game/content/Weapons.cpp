@@ -53,6 +53,9 @@ constexpr const char* kHitParticle = "WeaponHitParticle";
 constexpr const char* kBloodParticle = "WeaponBloodParticle";
 // Sound effect made by the build (tools/soundgen).
 constexpr const char* kShotSound = "Sounds/Shot";
+constexpr const char* kHeavyShotSound = "Sounds/HeavyShot";
+constexpr const char* kLaunchSound = "Sounds/Launch";
+constexpr const char* kFlameSound = "Sounds/Flame";
 
 enum class Look { GravityGun, Pistol, Rifle, Shotgun, Smg, Launcher, Sniper, Flame, MachineGun, Grenade };
 
@@ -275,11 +278,29 @@ void AttachWeapons(engine::GameObject& character) {
     if (!holder) holder = &engine::Templates::CreateChild(character, "WeaponHolder");
     auto* view = character.GetComponent<net::NetworkView>();
     const std::shared_ptr<engine::AudioClip> shot = engine::AudioClip::Load(kShotSound);
+    const std::shared_ptr<engine::AudioClip> heavy = engine::AudioClip::Load(kHeavyShotSound);
+    const std::shared_ptr<engine::AudioClip> launch = engine::AudioClip::Load(kLaunchSound);
+    const std::shared_ptr<engine::AudioClip> flameSound = engine::AudioClip::Load(kFlameSound);
+    // Each kind of weapon sounds like itself; the clips are shared by every character.
+    auto soundOf = [&](const WeaponSpec& spec) {
+        switch (spec.type) {
+            case WeaponType::RPG:
+            case WeaponType::GrenadeLauncher:
+                return launch;
+            case WeaponType::FlameThrower:
+                return flameSound;
+            case WeaponType::Shootgun:
+                return heavy;
+            case WeaponType::Rifle:
+                return spec.look == Look::Sniper ? heavy : shot;
+        }
+        return shot;
+    };
 
     std::vector<engine::Ref<Weapon>> weapons;
     int id = 0;
     for (const WeaponSpec& spec : kWeapons)
-        weapons.emplace_back(&BuildWeapon(*holder, spec, id++, shot, view));
+        weapons.emplace_back(&BuildWeapon(*holder, spec, id++, soundOf(spec), view));
 
     // The flame: a looping fire at the flamethrower's muzzle, shown while it fires.
     Weapon& flamer = *weapons[kFlameThrowerIndex];
@@ -310,6 +331,20 @@ void AttachWeapons(engine::GameObject& character) {
     if (view) view->Observe(manager);
     if (auto* life = character.GetComponent<PlayerManager>()) life->weapon_manager = &manager;
 }
+
+namespace {
+
+// What a weapon slot says: short enough for the button.
+std::string SlotCaption(const std::string& name) {
+    if (name == "GravityGun") return "Gravity";
+    if (name == "RocketLauncher") return "Rocket";
+    if (name == "GrenadeLauncher") return "Grenade";
+    if (name == "FlameThrower") return "Flame";
+    if (name == "MachineGun") return "MG";
+    return name;
+}
+
+}  // namespace
 
 void AttachWeaponHud(engine::GameObject& canvas) {
     const engine::Color panel{0.f, 0.f, 0.f, 0.35f};
@@ -365,7 +400,7 @@ void AttachWeaponHud(engine::GameObject& canvas) {
         button.onClick.Add([i] {
             if (GuiManager* gui = GuiManager::Instance()) gui->ChangeWeaponSlot(i);
         });
-        ui::Label(o, kWeapons[i].name, 14);
+        ui::Label(o, SlotCaption(kWeapons[i].name), 14);
         bar._weaponSlot.emplace_back(&slot);
     }
     bar._startSelectImage = bar._weaponSlot[WeaponManager::kStartWeapon];

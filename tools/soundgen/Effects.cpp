@@ -31,6 +31,54 @@ Samples Shot() {
     return out;
 }
 
+// A heavy shot (shotgun, sniper): a longer, darker crack over a deep boom, and a short echo.
+Samples HeavyShot() {
+    Samples out(static_cast<std::size_t>(Frames(0.7f)));
+    Noise noise(0x4EA7);
+    LowPass tone;
+    float phase = 0.f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(static_cast<int>(i));
+        const float crack =
+            tone.Process(noise.Next(), 5000.f * std::exp(-t / 0.08f) + 300.f) * Decay(t, 0.001f, 0.09f);
+        phase += 2.f * kPi * (38.f + 50.f * std::exp(-t / 0.05f)) / kSampleRate;
+        const float boom = std::sin(phase) * Decay(t, 0.002f, 0.12f);
+        const float echo = t > 0.18f ? 0.35f * crack * Decay(t - 0.18f, 0.001f, 0.1f) : 0.f;
+        out[i] = 3.f * crack + 0.9f * boom + echo;
+    }
+    return out;
+}
+
+// A launch: a short thump, then a rushing whoosh that rises and fades.
+Samples Launch() {
+    Samples out(static_cast<std::size_t>(Frames(0.9f)));
+    Noise noise(0x1A4C);
+    LowPass rush;
+    float phase = 0.f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(static_cast<int>(i));
+        phase += 2.f * kPi * (70.f + 40.f * std::exp(-t / 0.04f)) / kSampleRate;
+        const float thump = std::sin(phase) * Decay(t, 0.002f, 0.06f);
+        const float whoosh = rush.Process(noise.Next(), 800.f + 2500.f * std::min(t / 0.4f, 1.f)) *
+                             std::min(t / 0.05f, 1.f) * std::exp(-t / 0.35f);
+        out[i] = 0.8f * thump + 2.5f * whoosh;
+    }
+    return out;
+}
+
+// A burst of flame: a soft roaring hiss with a flickering level.
+Samples Flame() {
+    Samples out(static_cast<std::size_t>(Frames(0.3f)));
+    Noise noise(0xF1A3);
+    LowPass roar;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(static_cast<int>(i));
+        const float flicker = 0.75f + 0.25f * std::sin(2.f * kPi * 23.f * t);
+        out[i] = roar.Process(noise.Next(), 1800.f) * flicker * Decay(t, 0.02f, 0.12f);
+    }
+    return out;
+}
+
 // An explosion: dark rumbling noise with a long tail, a sub-bass drop and early crackle.
 Samples Explosion() {
     Samples out(static_cast<std::size_t>(Frames(1.8f)));
@@ -113,7 +161,8 @@ Samples Hit() {
 }  // namespace
 
 std::vector<Effect> MakeEffects() {
-    std::vector<Effect> effects{{"Shot", Shot()},   {"Explosion", Explosion()}, {"EngineHum", EngineHum()},
+    std::vector<Effect> effects{{"Shot", Shot()},   {"HeavyShot", HeavyShot()}, {"Launch", Launch()},
+                                {"Flame", Flame()}, {"Explosion", Explosion()}, {"EngineHum", EngineHum()},
                                 {"Click", Click()}, {"Pickup", Pickup()},       {"Hit", Hit()}};
     for (Effect& e : effects) {
         Normalize(e.samples, kPeak);
