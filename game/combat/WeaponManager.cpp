@@ -545,7 +545,7 @@ bool WeaponManager::AcceptLaunch(const net::RpcInfo& info, Vector3 position, Vec
         if (w && w->type == type) interval = w->ATTACK_RATE;
     if (interval <= 0.f) return false;  // this character carries no such launcher
     const double now = engine::Time::UnscaledTime();
-    if (now - lastAccepted < interval - kLaunchJitter) return false;
+    if (now - lastAccepted < interval * kLaunchSlack) return false;
     const net::Player* player = net::NetworkClient::Current().Client().FindPlayer(info.sender);
     if (!player) return false;
     // The kill is credited to the sender, whatever name the call carries.

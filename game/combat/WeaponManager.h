@@ -7,8 +7,9 @@
 // Stream, owner -> copies: bool attack, int weapon id (Weapon::weapon_id), string camouflage name.
 //
 // Received remote calls are checked: "RPGShoot" / "GrenadeLauncherShoot" only from the owner of
-// this view, from within kMaxMuzzleDistance of the character and at most once per attack interval
-// of the launcher; "ParticleHit" only from the owner, finite values, at most kMaxParticleHitsPerSecond.
+// this view, from within kMaxMuzzleDistance of the character and at most once per kLaunchSlack of
+// the launcher's attack interval; "ParticleHit" only from the owner, finite values, at most
+// kMaxParticleHitsPerSecond.
 
 #include <cstdint>
 #include <string>
@@ -54,8 +55,9 @@ public:
     static constexpr int kMaxParticleHitsPerSecond = 40;
     // The shot's ray start when no camera is there: this high above the root (metres).
     static constexpr float kEyeHeight = 1.6f;
-    // Slack on the launch interval for calls that arrive bunched (seconds).
-    static constexpr float kLaunchJitter = 0.05f;
+    // Fraction of the launch interval two accepted calls must be apart: honest calls can arrive
+    // bunched by network jitter (up to half an interval here), a flood gets at most twice the rate.
+    static constexpr float kLaunchSlack = 0.5f;
 
     std::vector<engine::Ref<Weapon>> weapons;
     engine::Ref<engine::GameObject> FlameThrowerFlame;

@@ -162,6 +162,11 @@ TEST(NetworkWeaponsTest, LaunchAndHitCallsAreCheckedOnTheCopies) {
     EXPECT_FALSE(launch(actorA, {0.f, 1.5f, 20.f}));  // far from the character
     EXPECT_FALSE(launch(actorA, {nan, 1.f, 0.f}));    // not a position
     EXPECT_TRUE(launch(actorA, muzzle));
+    // Honest launches that the network delivers bunched still count; a flood does not.
+    match.Settle(40);  // 0.8 s: over half of the rocket launcher's 1.5 s interval
+    EXPECT_TRUE(launch(actorA, muzzle));
+    match.Settle(10);  // 0.2 s
+    EXPECT_FALSE(launch(actorA, muzzle));
 
     Match::In(b, [&] {
         WeaponManager& copy = *CopyOf(actorA);
