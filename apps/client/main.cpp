@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "game/match/Nickname.h"
 #include "game/ui/GameSceneOffers.h"
 #include "game/ui/GuiManager.h"
+#include "game/ui/MyUtils.h"
 #include "platform/ads/StandIn.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/GameObject.h"
@@ -37,6 +39,7 @@
 #include "platform/engine/core/World.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/input/InputFeed.h"
+#include "platform/engine/math/Random.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/SampleScene.h"
@@ -350,6 +353,9 @@ int main(int argc, char** argv) {
     if (!o.data.empty()) config.persistentDataPath = o.data;
     engine::World world(config);
     engine::WorldScope scope(world);
+    // Every start plays differently (spawn points, bonuses, a first nickname); tests keep the
+    // fixed seed of a new world.
+    game::MyUtils::Rng().Seed(std::random_device{}());
     engine::CurrentLogSink()->SetConsoleLevel(level);
     engine::Platform::Facts().platform = *ParsePlatform(o.platform);
 
@@ -387,7 +393,11 @@ int main(int argc, char** argv) {
     Korvi::Placeholders::Link();
     game::RegisterContent();
     // An explicit --nickname becomes the stored nickname, which the menu shows and the lobby uses.
-    if (app.count("--nickname") > 0) game::StoreNickname(o.nickname);
+    // Without one, the stored nickname (a new "Player" + number on the first start) is the name.
+    if (app.count("--nickname") > 0)
+        game::StoreNickname(o.nickname);
+    else
+        o.nickname = game::LocalNickname();
     // The game's scene offers, its banner lifecycle and the ads manager's start-up hook.
     game::LinkGameHooks();
     if (window) {
