@@ -375,9 +375,9 @@ int main(int argc, char** argv) {
         heldLines = std::move(held);
     }
     // Headless with nothing else asked for: two autopilot players play a short match.
-    const bool autopilot =
+    const bool autopilotMatch =
         !window && o.scene.empty() && o.frames == 0 && o.seconds <= 0.0 && o.screenshot.empty();
-    if (autopilot) o.scene = game::names::kDesert;
+    if (autopilotMatch) o.scene = game::names::kDesert;
     if (window)
         std::printf("client: windowed, %s\n", window->DeviceName().c_str());
     else
@@ -452,7 +452,7 @@ int main(int argc, char** argv) {
     RespawnDrive respawnDrive;
     bool detonated = false;
     if (o.autopilot) game::StartAutopilot();
-    if (autopilot) {
+    if (autopilotMatch) {
         std::printf("client: no display: two autopilot players play a short match on the embedded server\n");
         std::fflush(stdout);
         return game::RunAutopilotMatch(world);
