@@ -1,0 +1,201 @@
+#pragma once
+// The room server's implementation, shared by the files that define it. Internal to server/;
+// RoomServer.h is the public face.
+//
+//   RoomServer.cpp        the public face, sending, refusals and abuse, dispatch and the checks
+//                         room operations share, connections, time-outs, the poll loop
+//   RoomServerRooms.cpp   lobbies and room lists, creating, joining and leaving rooms, passwords,
+//                         the master client
+//   RoomServerViews.cpp   view id blocks, creations and destructions, scene views, owners and
+//                         ownership requests, the late-join replay, buffered calls' purge
+//   RoomServerRelay.cpp   remote calls, state streams, voice, player properties
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/server/RoomServer.h"
+#include "platform/net/server/ServerState.h"
+
+namespace net {
+
+struct RoomServer::Impl {
+    using Session = server::Session;
+    using Lobby = server::Lobby;
+    using Room = server::Room;
+    using Actor = server::Actor;
+    using View = server::View;
+    using IdBlock = server::IdBlock;
+    using ErrorCode = msg::ErrorCode;
+    using OwnershipPolicy = msg::OwnershipPolicy;
+    using LeaveReason = msg::LeaveReason;
+
+    ServerConfig config;
+    std::unique_ptr<ITransport> host;
+    std::uint64_t startMs = 0;
+    bool stopped = false;
+
+    std::map<PeerId, std::unique_ptr<Session>> sessions;
+    std::uint32_t nextSessionId = 1;
+    std::map<std::string, std::unique_ptr<Lobby>, std::less<>> lobbies;
+    std::uint64_t nextRoomOrder = 1;
+    std::uint64_t nextGeneratedName = 1;
+    std::size_t roomCount = 0;
+
+    ServerCounters counters;
+    std::vector<PeerId> broadcastPeers;  // reused by BroadcastBytes
+    std::uint64_t rateWindowStartMs = 0;
+    ServerCounters rateWindowBase;
+    std::uint64_t lastStreamFlushMs = 0;
+
+    std::uint64_t Now() const { return config.host.clockMs(); }
+    std::uint32_t ServerTimeMs() const { return static_cast<std::uint32_t>(Now() - startMs); }
+
+    void Log(engine::LogLevel level, const std::string& text) const {
+        config.log(level, "room server: " + text);
+    }
+
+    static std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+    // ----- sending (RoomServer.cpp) -----
+
+    bool Encode(const msg::Message& message, std::vector<std::uint8_t>& bytes) const;
+    void SendBytes(Session& session, Channel channel, const std::vector<std::uint8_t>& bytes);
+    void Send(Session& session, const msg::Message& message, Channel channel = Channel::Reliable);
+    // To every player of the room but `except` (0: nobody excepted).
+    void BroadcastBytes(Room& room, const std::vector<std::uint8_t>& bytes, std::int32_t except = 0,
+                        Channel channel = Channel::Reliable);
+    void Broadcast(Room& room, const msg::Message& message, std::int32_t except = 0);
+    void SendError(Session& session, ErrorCode code, const std::string& text);
+
+    // ----- naming for the log (RoomServer.cpp) -----
+
+    std::string Who(const Session& session) const;
+
+    // ----- refusals and abuse (RoomServer.cpp) -----
+
+    void RollWindow(Session& session, std::uint64_t now);
+    // Counts a refusal against the session, tells the client (within its reply budget) and
+    // disconnects it once it has been refused too often.
+    void Refuse(Session& session, Refusal refusal, ErrorCode code, const std::string& what);
+    // Ends a session: out of its room or lobby, then a graceful transport disconnect. The record
+    // stays until the transport reports the disconnect.
+    void Close(Session& session, msg::LeaveReason reason, std::uint32_t code);
+
+    // ----- message handling (RoomServer.cpp) -----
+
+    void OnReceive(Session& session, Channel channel, const std::vector<std::uint8_t>& bytes);
+    void Unexpected(Session& session, msg::MessageKind kind);
+    bool InLobby(Session& session, msg::MessageKind kind);
+
+    // What a room operation acts on, as Check found it.
+    struct RoomOp {
+        Room* room = nullptr;
+        Actor* actor = nullptr;  // the sender
+        View* view = nullptr;    // the view's record; null for a scene view nobody has touched
+        bool controls = false;   // the sender controls the view
+        bool stale = false;      // the view is gone
+    };
+
+    // The checks room operations share, in the order they need them. The sender is in a room,
+    // else the message is refused as unexpected (or dropped when its actor is already gone).
+    // Then, with a view id, the view exists, else the message is stale: counted and dropped,
+    // never held against the sender. An `op` that passed the room check is not checked for its
+    // room again, so an operation can check its own fields in between, or check several views.
+    bool Check(Session& session, msg::MessageKind kind, RoomOp& op,
+               std::optional<std::int32_t> viewId = std::nullopt);
+
+    // One handler per message a client may send, chosen by OnReceive. Messages only the server
+    // sends are refused before they get here.
+    template <class M>
+    void Handle(Session& session, M&) {
+        Unexpected(session, M::kKind);
+    }
+    // RoomServer.cpp
+    void Handle(Session& session, msg::Hello& hello);
+    void Handle(Session& session, msg::Ping& ping);
+    void Handle(Session&, msg::Pong&);
+    // RoomServerRooms.cpp
+    void Handle(Session& session, msg::RoomListRequest& m);
+    void Handle(Session& session, msg::CreateRoom& m);
+    void Handle(Session& session, msg::JoinRoom& m);
+    void Handle(Session& session, msg::JoinRandomRoom& m);
+    void Handle(Session& session, msg::LeaveRoom& m);
+    void Handle(Session& session, msg::SetMasterClient& m);
+    // RoomServerViews.cpp
+    void Handle(Session& session, msg::ViewIdBlockRequest& m);
+    void Handle(Session& session, msg::Instantiate& m);
+    void Handle(Session& session, msg::Destroy& m);
+    void Handle(Session& session, msg::RegisterSceneViews& m);
+    void Handle(Session& session, msg::TransferOwnership& m);
+    void Handle(Session& session, msg::RequestOwnership& m);
+    void Handle(Session& session, msg::AnswerOwnership& m);
+    // RoomServerRelay.cpp
+    void Handle(Session& session, msg::SetPlayerProperties& m);
+    void Handle(Session& session, msg::AddPlayerProperty& m);
+    void Handle(Session& session, msg::Rpc& m);
+    void Handle(Session& session, msg::StreamData& m);
+    void Handle(Session& session, msg::VoiceData& m);
+
+    // ----- connections (RoomServer.cpp) -----
+
+    void OnConnect(PeerId peer);
+    void OnDisconnect(const TransportEvent& event);
+    void CheckTimeouts(std::uint64_t now);
+    void UpdateRates(std::uint64_t now);
+    void Poll(std::uint32_t timeoutMs);
+    RoomSummary Summary(const Room& room) const;
+
+    // ----- lobbies (RoomServerRooms.cpp) -----
+
+    Lobby& LobbyFor(const std::string& appVersion);
+    void DropLobbyIfUnused(Lobby* lobby);
+    msg::RoomList ListOf(Lobby& lobby) const;
+    void SendRoomList(Session& session);
+    void PushRoomLists(std::uint64_t now);
+    void EnterLobby(Session& session);
+
+    // ----- rooms and players (RoomServerRooms.cpp) -----
+
+    msg::PlayerInfo InfoOf(const Actor& actor) const;
+    Table VisibleProperties(const Room& room) const;
+    void JoinRoomAs(Session& session, Room& room, std::string nickname);
+    // Takes the session's player out of its room (with the consequences for everybody else), or
+    // the session out of its lobby.
+    void LeaveCurrent(Session& session, LeaveReason reason);
+    void RemoveRoom(Room& room);
+
+    // ----- views (RoomServerViews.cpp) -----
+
+    IdBlock& GrantBlock(Room& room, Actor& actor);
+    // The room's view ids run out after about 8 million blocks; a room that got there is full.
+    bool CanGrantBlock(const Room& room) const;
+    // What a late joiner must learn before live traffic, in this order: creations with their
+    // current owners, destroyed scene views, scene views with another owner, buffered calls.
+    void Replay(Session& session, Room& room);
+    void PurgeBuffered(Room& room, std::int32_t viewId);
+    void RemoveView(Room& room, std::int32_t viewId);
+    // Whether a view exists in the room: a created view that is alive, or a scene view that was
+    // not destroyed. Null `record` for an untouched scene view.
+    bool ViewExists(Room& room, std::int32_t id, View** record);
+    std::int32_t Controller(Room& room, std::int32_t id);
+    OwnershipPolicy PolicyOf(const Room& room, const View* view, std::int32_t id) const;
+    View& SceneRecord(Room& room, std::int32_t id);
+    void MarkLostControl(Room& room, std::int32_t number);
+    void SetOwner(Room& room, std::int32_t id, View* view, std::int32_t owner, std::int32_t by);
+    void RefuseOwnership(Room& room, std::int32_t id, std::int32_t requester);
+    void ExpireOwnershipRequests(std::uint64_t now);
+
+    // ----- relay: calls, streams, voice, properties (RoomServerRelay.cpp) -----
+
+    void QueueStream(Session& to, const msg::StreamEntry& entry);
+    // Sends each receiver's batched writes in packets that stay under a typical MTU.
+    void FlushStreams();
+    bool PropertiesFit(const Table& properties) const;
+};
+
+}  // namespace net
