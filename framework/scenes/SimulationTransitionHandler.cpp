@@ -6,7 +6,6 @@
 #include "framework/core/AdsInterop.h"
 #include "framework/core/KorviDebug.h"
 #include "framework/scenes/SceneLoaderBase.h"
-#include "framework/scenes/ServiceFade.h"
 #include "platform/engine/core/Time.h"
 
 namespace Korvi::SceneManagement {
@@ -34,15 +33,10 @@ SimulationTransitionHandler::SimulationTransitionHandler(Action on_screen_obscur
 }
 
 void SimulationTransitionHandler::PrepareTransition() {
-    KorviDebugExtensions::Log(KorviDebug::SceneLoader, "Prepare simulation transition without change scene");
-    ServiceFade::FadeScreen(1.f, fade_in_duration_,
-                            GuardAs<SimulationTransitionHandler>([](auto& t) { t.OnCovered(); }),
-                            fade_color_);
+    CoverScreen("Prepare simulation transition without change scene");
 }
 
 void SimulationTransitionHandler::OnCovered() {
-    ScreenObscured();
-    if (!IsCurrent()) return;
     // An ad already on screen is not asked for again.
     if (show_ads_.IsEmpty() || ADS::Core::AdsInterop::isFullscreenAdVisible())
         ContinueLoad();
@@ -51,27 +45,15 @@ void SimulationTransitionHandler::OnCovered() {
 }
 
 engine::Routine SimulationTransitionHandler::LoadAction() {
-    return Load(std::static_pointer_cast<SimulationTransitionHandler>(shared_from_this()));
+    return Load(SharedAs<SimulationTransitionHandler>());
 }
 
 engine::Routine SimulationTransitionHandler::Load(std::shared_ptr<SimulationTransitionHandler> self) {
-    const double start = engine::Time::UnscaledTime();
-    if (self->handle_loadables_ && SceneLoaderBase::IsResourcesAreWaiting()) {
-        if (self->visible_loading_ui_) ServiceFade::ShowLoadingUI();
-        if (auto resources = SceneLoaderBase::LoadResourcesAction())
-            co_yield engine::Wait::Run(std::move(resources));
-        if (!self->IsCurrent()) co_return;
-    }
-    if (const double left = self->AnimationTimeLeft(start); left > 0.0) {
-        co_yield engine::Wait::Realtime(left);
-        if (!self->IsCurrent()) co_return;
-    }
-    while (!self->IsSceneActivationAllowed()) {
-        co_yield engine::Wait::NextFrame();
-        if (!self->IsCurrent()) co_return;
-    }
-    self->Complete();
-    CallScreenChanged(self->screen_changed_);
+    co_yield SimulatedLoad(self, engine::Time::UnscaledTime(), [](TransitionHandler& done) {
+        auto& simulation = static_cast<SimulationTransitionHandler&>(done);
+        simulation.Complete();
+        CallScreenChanged(simulation.screen_changed_);
+    });
 }
 
 }  // namespace Korvi::SceneManagement

@@ -18,11 +18,11 @@ public:
 
 protected:
     void PrepareTransition() override;
+    void OnCovered() override;
     engine::Routine LoadAction() override;
 
 private:
     static engine::Routine Load(std::shared_ptr<SimulationTransitionHandler> self);
-    void OnCovered();
 
     Action show_ads_;
     Action screen_changed_;

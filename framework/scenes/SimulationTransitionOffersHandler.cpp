@@ -46,15 +46,10 @@ SimulationTransitionOffersHandler::SimulationTransitionOffersHandler(std::string
 }
 
 void SimulationTransitionOffersHandler::PrepareTransition() {
-    Info("Prepare simulation transition without change scene");
-    ServiceFade::FadeScreen(1.f, fade_in_duration_,
-                            GuardAs<SimulationTransitionOffersHandler>([](auto& t) { t.OnCovered(); }),
-                            fade_color_);
+    CoverScreen("Prepare simulation transition without change scene");
 }
 
 void SimulationTransitionOffersHandler::OnCovered() {
-    ScreenObscured();
-    if (!IsCurrent()) return;
     original_scene_ = engine::SceneManager::GetActiveScene();
     const OfferReply reply = SceneLoaderBase::CheckAllOffers(
         transition_name_, std::string(SceneLoaderBase::transition_simulation));
@@ -83,8 +78,7 @@ void SimulationTransitionOffersHandler::ShowOfferScene() {
         return;
     }
     SetOperation(op);
-    StartOwnRoutine(
-        OfferScene(std::static_pointer_cast<SimulationTransitionOffersHandler>(shared_from_this())));
+    StartOwnRoutine(OfferScene(SharedAs<SimulationTransitionOffersHandler>()));
 }
 
 engine::Routine SimulationTransitionOffersHandler::OfferScene(
@@ -106,7 +100,7 @@ engine::Routine SimulationTransitionOffersHandler::OfferScene(
     ServiceFade::HideLoadingUI();
     self->ForgetLoadAction();
     self->offerShown_ = true;
-    ServiceFade::FadeScreen(0.f, self->fade_out_duration_, {}, self->fade_color_);
+    self->Uncover();
     SceneServices::CheckEventSystem();
 }
 
@@ -118,14 +112,11 @@ void SimulationTransitionOffersHandler::CompleteOffer(const std::shared_ptr<ISce
     }
     offerShown_ = false;
     Info("Complete offer");
-    ServiceFade::FadeScreen(1.f, fade_in_duration_, Guard([](TransitionHandler& t) {
-                                static_cast<SimulationTransitionOffersHandler&>(t).ContinueLoad();
-                            }),
-                            fade_color_);
+    Cover(GuardAs<SimulationTransitionOffersHandler>([](auto& t) { t.ContinueLoad(); }));
 }
 
 engine::Routine SimulationTransitionOffersHandler::LoadAction() {
-    return Load(std::static_pointer_cast<SimulationTransitionOffersHandler>(shared_from_this()));
+    return Load(SharedAs<SimulationTransitionOffersHandler>());
 }
 
 engine::Routine SimulationTransitionOffersHandler::Load(
@@ -143,23 +134,12 @@ engine::Routine SimulationTransitionOffersHandler::Load(
         if (self->original_scene_.IsLoaded()) engine::SceneManager::SetActiveScene(self->original_scene_);
     }
     self->SetTargetInternal(self->transition_name_);
-    if (self->handle_loadables_ && SceneLoaderBase::IsResourcesAreWaiting()) {
-        if (self->visible_loading_ui_) ServiceFade::ShowLoadingUI();
-        if (auto resources = SceneLoaderBase::LoadResourcesAction())
-            co_yield engine::Wait::Run(std::move(resources));
-        if (!self->IsCurrent()) co_return;
-    }
-    if (const double left = self->AnimationTimeLeft(start); left > 0.0) {
-        co_yield engine::Wait::Realtime(left);
-        if (!self->IsCurrent()) co_return;
-    }
-    while (!self->IsSceneActivationAllowed()) {
-        co_yield engine::Wait::NextFrame();
-        if (!self->IsCurrent()) co_return;
-    }
-    SceneServices::LogScreen(self->transition_name_);
-    self->Complete();
-    CallScreenChanged(self->screen_changed_);
+    co_yield SimulatedLoad(self, start, [](TransitionHandler& done) {
+        auto& simulation = static_cast<SimulationTransitionOffersHandler&>(done);
+        SceneServices::LogScreen(simulation.transition_name_);
+        simulation.Complete();
+        CallScreenChanged(simulation.screen_changed_);
+    });
 }
 
 }  // namespace Korvi::SceneManagement

@@ -27,12 +27,12 @@ public:
 
 protected:
     void PrepareTransition() override;
+    void OnCovered() override;
     engine::Routine LoadAction() override;
 
 private:
     static engine::Routine OfferScene(std::shared_ptr<SimulationTransitionOffersHandler> self);
     static engine::Routine Load(std::shared_ptr<SimulationTransitionOffersHandler> self);
-    void OnCovered();
     void ShowOfferScene();
 
     std::string transition_name_;

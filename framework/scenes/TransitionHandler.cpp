@@ -282,6 +282,84 @@ double TransitionHandler::AnimationTimeLeft(double startUnscaled) const {
     return left > 0.0 ? left : 0.0;
 }
 
+// ----- steps -----
+
+void TransitionHandler::CoverScreen(const std::string& line) {
+    Info(line);
+    Cover(Guard([](TransitionHandler& t) {
+        t.ScreenObscured();
+        if (t.IsCurrent()) t.OnCovered();
+    }));
+}
+
+void TransitionHandler::Cover(Action on_covered) {
+    ServiceFade::FadeScreen(1.f, fade_in_duration_, std::move(on_covered), fade_color_);
+}
+
+void TransitionHandler::Uncover() {
+    ServiceFade::FadeScreen(0.f, fade_out_duration_, {}, fade_color_);
+}
+
+void TransitionHandler::StartLoadingProgress() {
+    if (visible_loading_ui_) ServiceFade::ShowLoadingUI();
+    SceneLoaderBase::ChangeLoadProgress(0.01f);
+}
+
+engine::Routine TransitionHandler::LoadTargetScene(std::shared_ptr<TransitionHandler> self,
+                                                   float (*progress_of)(float),
+                                                   bool (*is_target_active)(const std::string& target)) {
+    const double start = engine::Time::UnscaledTime();
+    if (self->handle_loadables_) {
+        if (auto resources = SceneLoaderBase::LoadResourcesAction())
+            co_yield engine::Wait::Run(std::move(resources));
+        else
+            co_yield engine::Wait::NextFrame();
+        if (!self->IsCurrent()) co_return;
+    }
+    const std::shared_ptr<engine::AsyncOperation> op = self->RequestTargetLoad();
+    if (!op) co_return;
+    if (const double left = self->AnimationTimeLeft(start); left > 0.0) {
+        co_yield engine::Wait::Realtime(left);
+        if (!self->IsCurrent()) co_return;
+    }
+    while (!op->IsDone()) {
+        SceneLoaderBase::ChangeLoadProgress(progress_of(op->Progress()));
+        co_yield engine::Wait::NextFrame();
+        if (!self->IsCurrent()) co_return;
+    }
+    SceneLoaderBase::ChangeLoadProgress(1.f);
+    while (!self->IsSceneActivationAllowed() || !is_target_active(self->target_scene())) {
+        if (!op->TargetScene().IsValid()) {
+            // Something else replaced the loaded target: waiting for it would never end.
+            KorviDebugExtensions::Warning(
+                kChannel, "The target scene " + self->target_scene() + " is gone before it became active");
+            break;
+        }
+        co_yield engine::Wait::NextFrame();
+        if (!self->IsCurrent()) co_return;
+    }
+    self->Complete();
+}
+
+engine::Routine TransitionHandler::SimulatedLoad(std::shared_ptr<TransitionHandler> self, double start,
+                                                 void (*then)(TransitionHandler& self)) {
+    if (self->handle_loadables_ && SceneLoaderBase::IsResourcesAreWaiting()) {
+        if (self->visible_loading_ui_) ServiceFade::ShowLoadingUI();
+        if (auto resources = SceneLoaderBase::LoadResourcesAction())
+            co_yield engine::Wait::Run(std::move(resources));
+        if (!self->IsCurrent()) co_return;
+    }
+    if (const double left = self->AnimationTimeLeft(start); left > 0.0) {
+        co_yield engine::Wait::Realtime(left);
+        if (!self->IsCurrent()) co_return;
+    }
+    while (!self->IsSceneActivationAllowed()) {
+        co_yield engine::Wait::NextFrame();
+        if (!self->IsCurrent()) co_return;
+    }
+    then(*self);
+}
+
 void TransitionHandler::Complete() {
     if (finished_) return;
     finished_ = true;
@@ -311,7 +389,7 @@ void TransitionHandler::Finish() {
     SceneServices::CheckEventSystem();
     if (visible_loading_ui_) ServiceFade::HideLoadingUI();
     SceneLoaderBase::CompleteTransition(*this);
-    ServiceFade::FadeScreen(0.f, fade_out_duration_, {}, fade_color_);
+    Uncover();
 }
 
 }  // namespace Korvi::SceneManagement

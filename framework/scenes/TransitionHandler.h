@@ -102,6 +102,8 @@ protected:
 
     // Covers the screen (first step, the frame after the transition was accepted).
     virtual void PrepareTransition() = 0;
+    // The screen is covered (CoverScreen) and the screen-obscured event was raised. Default: nothing.
+    virtual void OnCovered() {}
     // The load routine, started by ContinueLoad on the persistent runner.
     virtual engine::Routine LoadAction() = 0;
     // Uncovers the screen (fade_out_duration, fade_color) and makes the loader idle at once, so the
@@ -145,6 +147,42 @@ protected:
     std::shared_ptr<engine::AsyncOperation> RequestTargetLoad();
     // Seconds of animation_duration left since `startUnscaled`; 0 when none.
     double AnimationTimeLeft(double startUnscaled) const;
+
+    // ----- steps the transitions are made of
+
+    // The covering phase: logs `line` on the SceneLoader channel and covers the screen; once
+    // covered, raises the screen-obscured event and, while still current, goes on with OnCovered.
+    void CoverScreen(const std::string& line);
+    // Fades the cover in (fade_in_duration, fade_color), then runs `on_covered`.
+    void Cover(Action on_covered);
+    // Fades the cover out (fade_out_duration, fade_color).
+    void Uncover();
+    // Shows the loading UI (when visible_loading_ui) and reports the first progress, 0.01.
+    void StartLoadingProgress();
+    template <class Self>
+    std::shared_ptr<Self> SharedAs() {
+        return std::static_pointer_cast<Self>(shared_from_this());
+    }
+
+    // The two loading routines take plain functions, not closures: their callers yield them
+    // directly, and GCC 12 releases a coroutine parameter twice when a closure in a co_yield
+    // operand captures it.
+    //
+    // The loading behind the cover of the scene-changing transitions, from the start of the
+    // animation time: the pending loadables (a frame when none wait), RequestTargetLoad, the rest
+    // of animation_duration, then each frame until the load is done `progress_of(load progress)`
+    // as the loader's progress, then 1; then the wait until activation is allowed and
+    // `is_target_active(target)`, cut short with a warning when the loaded target is gone; then
+    // Complete. Ends early when the transition stops being current.
+    static engine::Routine LoadTargetScene(std::shared_ptr<TransitionHandler> self,
+                                           float (*progress_of)(float),
+                                           bool (*is_target_active)(const std::string& target));
+    // The wait behind the cover of the simulated transitions, from `start` of the animation time:
+    // the pending loadables when some wait (with the loading UI when visible), the rest of
+    // animation_duration and the wait until activation is allowed; then `then`. Ends early, without
+    // `then`, when the transition stops being current.
+    static engine::Routine SimulatedLoad(std::shared_ptr<TransitionHandler> self, double start,
+                                         void (*then)(TransitionHandler& self));
 
     // Changes the target without the checks of SceneLoaderBase::SetTargetScene.
     void SetTargetInternal(std::string target) { target_scene_ = std::move(target); }

@@ -21,11 +21,11 @@ public:
 protected:
     void PrepareTransition() override;
     engine::Routine LoadAction() override;
+    void OnCovered() override;
     bool PassesActivationToLoad() const override { return true; }
 
 private:
     static engine::Routine Load(std::shared_ptr<TransitionHandlerMain> self);
-    void OnCovered();
 };
 
 }  // namespace Korvi::SceneManagement

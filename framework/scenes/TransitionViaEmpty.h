@@ -21,13 +21,13 @@ public:
 protected:
     void PrepareTransition() override;
     engine::Routine LoadAction() override;
+    void OnCovered() override;
     void OnAdsOfferShown() override;
     bool PassesActivationToLoad() const override { return true; }
 
 private:
     static engine::Routine EmptyScene(std::shared_ptr<TransitionViaEmpty> self);
     static engine::Routine Load(std::shared_ptr<TransitionViaEmpty> self);
-    void OnCovered();
 
     std::string current_scene_;
 };
