@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "framework/ads/AdSdkMirror.h"  // pins the enumerations this file converts by number
 #include "framework/ads/BaseBannerLifecycle.h"
 #include "framework/ads/RevenueLevelAnalytics.h"
 #include "framework/ads/SmallBannerAdLifecycle.h"

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "framework/ads/AdSdkMirror.h"  // pins the enumerations this file converts by number
 #include "framework/ads/AdsManager.h"
 #include "framework/core/EditorBridge.h"
 #include "framework/core/EnumInfo.h"

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "framework/core/SystemLanguageMirror.h"  // device languages convert to these by number
+
 namespace Korvi::Languages {
 
 std::string LanguageName(Language language) {
