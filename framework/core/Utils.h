@@ -233,14 +233,14 @@ public:
     static std::string ConvertToString(const std::vector<T>& list) {
         std::string text = "Length = " + std::to_string(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
-            text += "\n" + std::to_string(i) + ":\t" + ToText(list[i]);
+            text.append("\n").append(std::to_string(i)).append(":\t").append(ToText(list[i]));
         return text;
     }
     template <class K, class V, class C>
     static std::string ConvertToString(const std::map<K, V, C>& dictionary) {
         std::string text = "Length = " + std::to_string(dictionary.size());
         for (const auto& [key, value] : dictionary)
-            text += "\n" + ToText(key) + ":\t" + ToText(value);
+            text.append("\n").append(ToText(key)).append(":\t").append(ToText(value));
         return text;
     }
     // The item lines only.

@@ -235,9 +235,9 @@ struct Checker {
 
 std::string Describe(const Violation& violation) {
     std::string text = violation.file;
-    if (violation.line > 0) text += ":" + std::to_string(violation.line);
+    if (violation.line > 0) text.append(":").append(std::to_string(violation.line));
     text += ": ";
-    if (!violation.include.empty()) text += "#include \"" + violation.include + "\": ";
+    if (!violation.include.empty()) text.append("#include \"").append(violation.include).append("\": ");
     return text + violation.rule;
 }
 
@@ -255,7 +255,7 @@ LayerOrder ParseLayerOrder(std::string_view readme) {
     if (found.size() > 1) {
         order.error = "more than one line starts with `" + std::string(kOrderPrefix) + "` (lines";
         for (const auto index : found)
-            order.error += " " + std::to_string(index + 1);
+            order.error.append(" ").append(std::to_string(index + 1));
         order.error += "); keep one";
         return order;
     }

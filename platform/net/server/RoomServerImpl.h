@@ -59,7 +59,12 @@ struct RoomServer::Impl {
         config.log(level, "room server: " + text);
     }
 
-    static std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+    static std::string Quote(std::string_view text) {
+        std::string quoted;
+        quoted.reserve(text.size() + 2);
+        quoted.append(1, '\'').append(text).append(1, '\'');
+        return quoted;
+    }
 
     // ----- sending (RoomServer.cpp) -----
 

@@ -199,7 +199,9 @@ TEST_F(OrderedViewsTest, AStackThatNeverSettlesIsStoppedWithAnError) {
     // Each time W is shown it re-adds itself on top of a new view, forever.
     int rounds = 0;
     V('W')->onShown = [this, &rounds] {
-        auto extra = std::make_shared<View>("x" + std::to_string(rounds++), &told);
+        std::string name = "x";
+        name += std::to_string(rounds++);
+        auto extra = std::make_shared<View>(std::move(name), &told);
         views['0' + static_cast<char>(rounds % 10)] = extra;
         OrderedViewsManager::AddView(extra, 0);
         OrderedViewsManager::AddView(V('W'), 0);

@@ -68,9 +68,10 @@ TEST_F(FrameBuilderTest, TwoThousandPrimitivesStayUnderAHundredDrawCalls) {
     AddSun();
     const PrimitiveType types[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule,
                                    PrimitiveType::Cylinder, PrimitiveType::Cone};
+    const char* const materialNames[] = {"m0", "m1", "m2", "m3"};
     std::shared_ptr<Material> materials[4];
     for (int m = 0; m < 4; ++m)
-        materials[m] = Materials::Create("m" + std::to_string(m), Color(0.2f * m, 0.5f, 0.5f));
+        materials[m] = Materials::Create(materialNames[m], Color(0.2f * m, 0.5f, 0.5f));
     camera_->transform().SetPosition({0.f, 30.f, -60.f});
     camera_->transform().LookAt(Vector3{0.f, 0.f, 20.f});
     for (int i = 0; i < 2000; ++i)

@@ -29,10 +29,11 @@ protected:
         auto& group = row.gameObject().AddComponent<HorizontalLayoutGroup>();
         group.padding = engine::RectOffset::All(10.f);
         group.spacing = 5.f;
+        const char* const names[] = {"c0", "c1", "c2"};
         const float widths[] = {50.f, 60.f, 70.f};
         for (int i = 0; i < 3; ++i) {
-            RectTransform& c = MakeRect("c" + std::to_string(i), &row.gameObject(), {0.5f, 0.5f},
-                                        {0.5f, 0.5f}, {0, 0}, {1, 1});
+            RectTransform& c =
+                MakeRect(names[i], &row.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1});
             auto& e = c.gameObject().AddComponent<LayoutElement>();
             e.preferredWidth = widths[i];
             e.preferredHeight = 30.f;
