@@ -1,6 +1,6 @@
 #include "game/combat/AimColorChanged.h"
 
-#include "game/match/NetworkNames.h"
+#include "game/common/NetworkNames.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/math/Ray.h"
 #include "platform/engine/physics/Collider.h"

@@ -2,7 +2,7 @@
 
 #include "game/combat/BonusManager.h"
 #include "game/combat/PlayerManager.h"
-#include "game/match/NetworkNames.h"
+#include "game/common/NetworkNames.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/net/view/NetworkClient.h"

@@ -5,7 +5,7 @@
 #include "game/combat/Bonus.h"
 #include "game/combat/PlayerManager.h"
 #include "game/combat/WeaponManager.h"
-#include "game/match/GameManager.h"
+#include "game/player/LocalPlayer.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/system/WorldLocal.h"
@@ -27,7 +27,7 @@ BonusManager* BonusManager::Instance() {
 
 void BonusManager::Awake() {
     g_current.Get().manager = this;
-    if (!game_manager) game_manager = GetComponent<GameManager>();
+    if (!game_manager) game_manager = dynamic_cast<engine::Component*>(GetComponent<LocalPlayerSource>());
     spawn_points_bool.assign(spawn_points.size(), false);
     random.Seed(std::random_device{}());
 }
@@ -126,9 +126,12 @@ bool BonusManager::ApplyBonus(PlayerManager& character, int type) {
 }
 
 bool BonusManager::UseBonus(int type) {
-    GameManager* manager = game_manager ? game_manager.Get() : GameManager::Instance();
-    if (!manager || !manager->player) return false;
-    PlayerManager* character = manager->player->GetComponent<PlayerManager>();
+    const LocalPlayerSource* manager = game_manager
+                                           ? dynamic_cast<const LocalPlayerSource*>(game_manager.Get())
+                                           : LocalPlayerPort::Current();
+    engine::GameObject* player = manager ? manager->LocalCharacter() : nullptr;
+    if (!player) return false;
+    PlayerManager* character = player->GetComponent<PlayerManager>();
     return character && ApplyBonus(*character, type);
 }
 

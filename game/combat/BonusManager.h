@@ -17,7 +17,6 @@ class Transform;
 
 namespace game {
 
-class GameManager;
 class PlayerManager;
 
 class BonusManager : public engine::Component {
@@ -32,7 +31,7 @@ public:
     std::vector<engine::Ref<engine::Transform>> spawn_points;
     int number_bonus = 0;
     std::vector<bool> spawn_points_bool;
-    engine::Ref<GameManager> game_manager;
+    engine::Ref<engine::Component> game_manager;  // the match manager on the same object
 
     // Picks points and types; seed it for a repeatable sequence.
     engine::Random random{0x5eed};

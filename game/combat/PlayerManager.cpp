@@ -3,13 +3,11 @@
 #include <climits>
 #include <cmath>
 
+#include "game/combat/HudPort.h"
 #include "game/combat/Prop.h"
 #include "game/combat/WeaponManager.h"
-#include "game/match/GameManager.h"
-#include "game/match/PlayerConnected.h"
-#include "game/match/PlayerProperties.h"
-#include "game/match/ScoreManager.h"
-#include "game/ui/GuiManager.h"
+#include "game/common/PlayerProperties.h"
+#include "game/player/LocalPlayer.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -20,12 +18,15 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/RaycastHit.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/system/WorldLocal.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/net/view/NetworkClient.h"
 #include "platform/net/view/NetworkView.h"
 
 namespace game {
 namespace {
+
+engine::WorldLocal<engine::Event<const std::string&, const std::string&>> g_localKilled;
 
 // The nickname of a room player; the local client's own name when not in a room.
 std::string NicknameOf(std::int32_t actor) {
@@ -59,6 +60,10 @@ bool PlayerManager::IsOwner() const {
     return !view || view->IsMine();
 }
 
+engine::Event<const std::string&, const std::string&>& PlayerManager::OnLocalKilled() {
+    return g_localKilled.Get();
+}
+
 std::string PlayerManager::OwnerNickname() const {
     // The name the room knows the owner by: the one the score manager checks the sender against.
     const net::NetworkView* view = GetComponent<net::NetworkView>();
@@ -69,8 +74,7 @@ std::string PlayerManager::OwnerNickname() const {
 void PlayerManager::Awake() {
     if (!rig) rig = GetComponent<engine::Rigidbody>();
     if (!animator) animator = GetComponent<engine::Animator>();
-    if (!game_manager) game_manager = GameManager::Instance();
-    if (!_playerConnected) _playerConnected = GetComponent<PlayerConnected>();
+    if (!game_manager) game_manager = LocalPlayerPort::Registered();
 }
 
 void PlayerManager::Start() {
@@ -100,8 +104,8 @@ void PlayerManager::OnDisable() {
 
 void PlayerManager::ShowHp() const {
     if (!IsOwner()) return;
-    GuiManager* gui = GuiManager::Instance();
-    if (gui && gui->hp_text) gui->hp_text->SetText(HpText(current_hp));
+    Hud* hud = HudPort::Current();
+    if (engine::Text* text = hud ? hud->HpText() : nullptr) text->SetText(HpText(current_hp));
 }
 
 void PlayerManager::TakeDamage(float damage, const std::string& fromPlayerId) {
@@ -117,20 +121,17 @@ void PlayerManager::RpcTakeDamage(float damage, std::string /*claimedName*/, con
 void PlayerManager::ApplyDamage(float damage, const std::string& killer) {
     if (IsOwner()) {
         current_hp -= damage;
-        if (GuiManager* gui = GuiManager::Instance()) gui->ShowBlodWindow();
+        if (Hud* hud = HudPort::Current()) hud->ShowBlodWindow();
         ShowHp();
         OnChangeHP.Invoke(current_hp);
         if (current_hp <= 0.f && !death) {
             Death();
-            if (ScoreManager* score = ScoreManager::Instance()) {
-                if (auto* scoreView = score->GetComponent<net::NetworkView>())
-                    scoreView->Rpc("KillMessage", net::msg::RpcTarget::All, killer, OwnerNickname());
-            }
+            OnLocalKilled().Invoke(killer, OwnerNickname());
             if (auto* view = GetComponent<net::NetworkView>(); view && net::NetworkClient::Current().InRoom())
                 view->Rpc("Death", net::msg::RpcTarget::Others);
-            if (GuiManager* gui = GuiManager::Instance()) {
-                gui->HideSpawnMenu();
-                gui->RespawnPanelActive();
+            if (Hud* hud = HudPort::Current()) {
+                hud->HideSpawnMenu();
+                hud->RespawnPanelActive();
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/player/CharacterParts.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Delegate.h"
 #include "platform/engine/core/Ref.h"
@@ -28,11 +29,9 @@ struct RpcInfo;
 
 namespace game {
 
-class GameManager;
-class PlayerConnected;
 class WeaponManager;
 
-class PlayerManager : public engine::Component {
+class PlayerManager : public engine::Component, public CharacterLife {
 public:
     // The killer name of local explosions (rockets, props); the nickname rules refuse it.
     static constexpr const char* kExplosionKiller = "Explosion";
@@ -44,7 +43,12 @@ public:
     // Length of the removal ray, metres.
     static constexpr float kRemoveDistance = 10.f;
 
-    engine::Ref<PlayerConnected> _playerConnected;
+    // Raised on the owning peer when its character dies of damage, with the killer's and the
+    // victim's nicknames; the score manager announces the kill to every peer. Per world.
+    static engine::Event<const std::string&, const std::string&>& OnLocalKilled();
+
+    // The character's master-role hand-over component (match folder); it sets this itself.
+    engine::Ref<engine::Component> _playerConnected;
     // Raised once per copy by the death sequence.
     engine::Event<> OnDead;
     // Raised with the new health after a change (owner only for damage; any caller for healing).
@@ -58,8 +62,8 @@ public:
     engine::Ref<engine::GameObject> nick_name;   // floating name label with a Text child
     engine::Ref<engine::Rigidbody> rig;
     engine::Ref<engine::Animator> animator;
-    engine::Ref<GameManager> game_manager;
-    bool death = false;  // owner only
+    engine::Ref<engine::Component> game_manager;  // the match manager, taken at creation
+    bool death = false;                           // owner only
     engine::Ref<WeaponManager> weapon_manager;
     int _deadCount = 0;  // death sequences run on this copy
     // Layer masks of the removal rays; default every layer but "ignore raycast" (2).
@@ -67,7 +71,8 @@ public:
     std::uint32_t build_prefabsLayer = ~(1u << 2);
 
     // Whether this copy ran the death sequence (every copy; `death` is the owner's flag).
-    bool IsDead() const { return _deadCount > 0; }
+    bool IsDead() const override { return _deadCount > 0; }
+    engine::Event<>& DeathEvent() override { return OnDead; }
     // Whether the local peer owns this character (true outside a room).
     bool IsOwner() const;
 

@@ -1,8 +1,8 @@
 #include "game/combat/SniperScopeToggle.h"
 
-#include "game/combat/FreeLookCam.h"
-#include "game/combat/PlayerMyController.h"
-#include "game/match/GameManager.h"
+#include "game/player/FreeLookCam.h"
+#include "game/player/LocalPlayer.h"
+#include "game/player/PlayerMyController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/Toggle.h"
@@ -65,8 +65,8 @@ void SniperScopeToggle::ShowControls(bool show) {
 
 void SniperScopeToggle::SetLook(float fov, float sens, float turnSpeed) {
     if (engine::Camera* camera = engine::Camera::Main()) camera->SetFieldOfView(fov);
-    GameManager* match = GameManager::Instance();
-    engine::GameObject* player = match ? match->player.Get() : nullptr;
+    const LocalPlayerSource* match = LocalPlayerPort::Current();
+    engine::GameObject* player = match ? match->LocalCharacter() : nullptr;
     PlayerMyController* controller = player ? player->GetComponent<PlayerMyController>() : nullptr;
     if (controller) {
         controller->mouseXSens = sens;

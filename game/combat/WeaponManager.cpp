@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "game/combat/ApplyCamoInGame.h"
+#include "game/combat/HudPort.h"
 #include "game/combat/PlayerManager.h"
-#include "game/combat/PlayerMyController.h"
 #include "game/combat/Prop.h"
 #include "game/combat/Rocket.h"
 #include "game/combat/RotationWeapon.h"
@@ -13,9 +13,9 @@
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponVocabulary.h"
 #include "game/combat/WeaponsBlockController.h"
-#include "game/match/NetworkNames.h"
-#include "game/ui/FindObject.h"
-#include "game/ui/GuiManager.h"
+#include "game/common/FindObject.h"
+#include "game/common/NetworkNames.h"
+#include "game/player/PlayerMyController.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/GameObject.h"
@@ -129,20 +129,20 @@ void WeaponManager::Start() {
         ChangeWeapon(kStartWeapon);
         return;
     }
-    GuiManager* gui = GuiManager::Instance();
-    if (gui && !subscribed_) {
-        gui->OnWeaponChanged += engine::Delegate<int>::Bind<&WeaponManager::OnWeaponChangedByHud>(this);
+    Hud* hud = HudPort::Current();
+    if (hud && !subscribed_) {
+        hud->WeaponSlotChosen() += engine::Delegate<int>::Bind<&WeaponManager::OnWeaponChangedByHud>(this);
         subscribed_ = true;
     }
     RemoveOptionalWeapons();
-    if (gui && gui->_weaponsBlockController) gui->_weaponsBlockController->ResetStartImage();
+    if (WeaponsBlockController* strip = hud ? hud->WeaponStrip() : nullptr) strip->ResetStartImage();
     ChangeWeapon(kStartWeapon);
 }
 
 void WeaponManager::OnDestroy() {
     if (!subscribed_) return;
-    if (GuiManager* gui = GuiManager::Instance())
-        gui->OnWeaponChanged -= engine::Delegate<int>::Bind<&WeaponManager::OnWeaponChangedByHud>(this);
+    if (Hud* hud = HudPort::Current())
+        hud->WeaponSlotChosen() -= engine::Delegate<int>::Bind<&WeaponManager::OnWeaponChangedByHud>(this);
     subscribed_ = false;
 }
 
@@ -222,8 +222,8 @@ void WeaponManager::ChangeWeapon(int number_weapon) {
     if (owner) {
         OnWeaponActivated(*next);
         RefreshBullets();
-        if (GuiManager* gui = GuiManager::Instance(); gui && gui->_weaponsBlockController)
-            gui->_weaponsBlockController->SelectSlot(number_weapon);
+        if (Hud* hud = HudPort::Current(); hud && hud->WeaponStrip())
+            hud->WeaponStrip()->SelectSlot(number_weapon);
     }
 }
 
@@ -241,9 +241,10 @@ void WeaponManager::OnWeaponActivated(Weapon& weapon) {
 }
 
 void WeaponManager::RefreshBullets() const {
-    GuiManager* gui = GuiManager::Instance();
-    if (!gui || !gui->bullets_text || !_currentWeapon) return;
-    gui->bullets_text->SetText(_currentWeapon->BulletsText());
+    Hud* hud = HudPort::Current();
+    engine::Text* text = hud ? hud->BulletsText() : nullptr;
+    if (!text || !_currentWeapon) return;
+    text->SetText(_currentWeapon->BulletsText());
 }
 
 void WeaponManager::AddWeapon(int number_weapon) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player/CharacterParts.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/math/Random.h"
@@ -37,13 +38,12 @@ class NetworkView;
 
 namespace game {
 
-class GuiManager;
 class PlayerManager;
 class PlayerMyController;
 class Weapon;
 enum class WeaponType;
 
-class WeaponManager : public engine::Component, public net::INetworkObserved {
+class WeaponManager : public engine::Component, public net::INetworkObserved, public CharacterMotion {
 public:
     // Fixed places in the weapon list.
     static constexpr int kGravityGun = 0;
@@ -93,10 +93,10 @@ public:
     // Clears the firing flags (death sequence).
     void OnPlayerDeath();
 
-    float MOTION_TYPE_MOVEMENT_DIRECTIONAL() const;
-    float MOTION_TYPE_MOVEMENT_BASE() const;
-    float MOTION_TYPE_ATTACK() const;
-    float MOTION_TYPE_RELOAD() const;
+    float MOTION_TYPE_MOVEMENT_DIRECTIONAL() const override;
+    float MOTION_TYPE_MOVEMENT_BASE() const override;
+    float MOTION_TYPE_ATTACK() const override;
+    float MOTION_TYPE_RELOAD() const override;
     bool IS_RELOADING() const;
     int current_weapon() const;
     Weapon* CurrentWeapon() const;

@@ -4,16 +4,16 @@
 
 #include <memory>
 
-#include "game/combat/FreeLookCam.h"
-#include "game/combat/GroundCheaker.h"
 #include "game/combat/PlayerManager.h"
-#include "game/combat/PlayerMyController.h"
-#include "game/combat/ProtectCameraFromWallClip.h"
-#include "game/combat/V_LookSync.h"
+#include "game/common/NetworkNames.h"
 #include "game/content/ContentParts.h"
-#include "game/match/NetworkNames.h"
 #include "game/match/PlayerConnected.h"
-#include "game/ui/CameraOrbitMy.h"
+#include "game/player/CameraOrbitMy.h"
+#include "game/player/FreeLookCam.h"
+#include "game/player/GroundCheaker.h"
+#include "game/player/PlayerMyController.h"
+#include "game/player/ProtectCameraFromWallClip.h"
+#include "game/player/V_LookSync.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"

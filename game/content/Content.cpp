@@ -1,9 +1,9 @@
 #include "game/content/Content.h"
 
+#include "game/common/NetworkNames.h"
 #include "game/content/ContentParts.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchVocabulary.h"
-#include "game/match/NetworkNames.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/scene/Templates.h"

@@ -1,8 +1,8 @@
 // The maps besides Desert take over the framework's placeholders of the same names and indices.
 
 #include "game/content/Maps.h"
+#include "game/common/NetworkNames.h"
 #include "game/content/ContentParts.h"
-#include "game/match/NetworkNames.h"
 #include "platform/engine/scene/SceneManager.h"
 
 namespace game::content {

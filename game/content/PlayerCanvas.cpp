@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "game/combat/JumpButton.h"
-#include "game/combat/TouchPad.h"
+#include "game/common/FindObject.h"
+#include "game/common/NetworkNames.h"
 #include "game/content/Content.h"
 #include "game/content/ContentParts.h"
 #include "game/content/UiKit.h"
-#include "game/match/NetworkNames.h"
+#include "game/player/JumpButton.h"
+#include "game/player/TouchPad.h"
 #include "game/ui/ButtonManager.h"
 #include "game/ui/DisabelAndEnableTouchPad.h"
-#include "game/ui/FindObject.h"
 #include "game/ui/GuiManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"

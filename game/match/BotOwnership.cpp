@@ -1,7 +1,7 @@
 #include "game/match/BotOwnership.h"
 
-#include "game/combat/PlayerMyController.h"
-#include "game/match/NetworkNames.h"
+#include "game/common/NetworkNames.h"
+#include "game/player/PlayerMyController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/net/view/NetworkClient.h"
 #include "platform/net/view/NetworkView.h"

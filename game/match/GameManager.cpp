@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "game/combat/PlayerManager.h"
-#include "game/combat/PlayerMyController.h"
+#include "game/common/FindObject.h"
+#include "game/common/LevelDataStore.h"
+#include "game/common/MyUtils.h"
+#include "game/common/NetworkNames.h"
+#include "game/common/PropiertiesKeys.h"
 #include "game/match/BotOwnership.h"
-#include "game/match/NetworkNames.h"
-#include "game/match/PropiertiesKeys.h"
 #include "game/match/SpawnPoint.h"
+#include "game/player/PlayerMyController.h"
 #include "game/social/PlayerVoiceController.h"
-#include "game/ui/FindObject.h"
-#include "game/ui/LevelDataStore.h"
-#include "game/ui/MyUtils.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
@@ -46,6 +46,10 @@ bool IsUnit(const engine::Quaternion& q) {
 
 }  // namespace
 
+engine::GameObject* GameManager::LocalCharacter() const {
+    return player.Get();
+}
+
 GameManager* GameManager::Instance() {
     return g_match.Get().instance.Get();
 }
@@ -72,6 +76,7 @@ std::string GameManager::CurrentSkinID() const {
 
 void GameManager::Awake() {
     g_match.Get().instance = this;
+    LocalPlayerPort::Register(*this);
     net::NetworkClient& net = Net();
     net.playerLeft += engine::Delegate<const net::Player&>::Bind<&GameManager::OnPlayerLeft>(this);
     net.disconnected += engine::Delegate<net::DisconnectReason>::Bind<&GameManager::OnDisconnected>(this);
@@ -82,6 +87,7 @@ void GameManager::OnDestroy() {
     net.playerLeft -= engine::Delegate<const net::Player&>::Bind<&GameManager::OnPlayerLeft>(this);
     net.disconnected -= engine::Delegate<net::DisconnectReason>::Bind<&GameManager::OnDisconnected>(this);
     if (g_match.Get().instance.Get() == this) g_match.Get().instance = nullptr;
+    LocalPlayerPort::Unregister(*this);
 }
 
 void GameManager::Start() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player/LocalPlayer.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Delegate.h"
 #include "platform/engine/core/Ref.h"
@@ -38,7 +39,7 @@ class PlayerMyController;
 class PlayerVoiceController;
 class SpawnPoint;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public LocalPlayerSource {
 public:
     // Seconds an accepted spawn-menu request blocks the next one.
     static constexpr double kSpawnThrottleSeconds = 0.6;
@@ -68,6 +69,7 @@ public:
 
     // ----- state -----
     engine::Ref<engine::GameObject> player;  // the local character; null until the first spawn
+    engine::GameObject* LocalCharacter() const override;
     engine::Ref<engine::GameObject> _audioChat;
     engine::Ref<PlayerMyController> _playerController;
     engine::Ref<PlayerVoiceController> _voiceController;

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "game/match/NetworkNames.h"
-#include "game/match/PropiertiesKeys.h"
+#include "game/common/NetworkNames.h"
+#include "game/common/PropiertiesKeys.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/WorldLocal.h"

@@ -1,7 +1,7 @@
 #include "game/match/MatchVocabulary.h"
 
+#include "game/common/NetworkNames.h"
 #include "game/match/GameManager.h"
-#include "game/match/NetworkNames.h"
 #include "platform/net/view/NetworkClient.h"
 #include "platform/net/view/RemoteCalls.h"
 

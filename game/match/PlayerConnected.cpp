@@ -32,6 +32,7 @@ void PlayerConnected::ChangeOwner() {
 
 void PlayerConnected::Awake() {
     if (!_player) _player = GetComponent<PlayerManager>();
+    if (_player) _player->_playerConnected = this;
 }
 
 void PlayerConnected::OnEnable() {

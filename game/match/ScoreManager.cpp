@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/combat/HudPort.h"
 #include "game/combat/PlayerManager.h"
-#include "game/match/PlayerProperties.h"
-#include "game/ui/GuiManager.h"
+#include "game/common/PlayerProperties.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
@@ -13,6 +13,7 @@
 #include "platform/engine/system/WorldLocal.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/net/view/NetworkClient.h"
+#include "platform/net/view/NetworkView.h"
 
 namespace game {
 namespace {
@@ -36,10 +37,12 @@ void ScoreManager::RegisterRemoteCalls() {
 
 void ScoreManager::Awake() {
     g_score.Get().instance = this;
+    PlayerManager::OnLocalKilled() += KillDelegate::Bind<&ScoreManager::AnnounceKill>(this);
 }
 
 void ScoreManager::OnDestroy() {
     if (g_score.Get().instance.Get() == this) g_score.Get().instance = nullptr;
+    PlayerManager::OnLocalKilled() -= KillDelegate::Bind<&ScoreManager::AnnounceKill>(this);
     for (const auto& row : players_button_list)
         if (row) engine::Destroy(row.Get());
     players_button_list.clear();
@@ -55,11 +58,18 @@ void ScoreManager::Start() {
 
 void ScoreManager::Update() {
     if (!engine::Input::GetButtonDown(kScoreButton)) return;
-    GuiManager* gui = GuiManager::Instance();
-    if (!gui || !gui->players_list) return;
-    const bool show = !gui->players_list->ActiveSelf();
-    gui->players_list->SetActive(show);
+    Hud* hud = HudPort::Current();
+    engine::GameObject* list = hud ? hud->PlayersList() : nullptr;
+    if (!list) return;
+    const bool show = !list->ActiveSelf();
+    list->SetActive(show);
     if (show) GetScorePlayers();
+}
+
+void ScoreManager::AnnounceKill(const std::string& killer, const std::string& killed) {
+    if (Instance() != this) return;
+    if (auto* view = GetComponent<net::NetworkView>())
+        view->Rpc("KillMessage", net::msg::RpcTarget::All, killer, killed);
 }
 
 void ScoreManager::KillMessage(std::string killer, std::string killed, const net::RpcInfo& info) {
@@ -101,8 +111,8 @@ void ScoreManager::GetScorePlayers() {
         if (row) engine::Destroy(row.Get());
     players_button_list.clear();
 
-    GuiManager* gui = GuiManager::Instance();
-    engine::GameObject* root = gui ? gui->players_list_root.Get() : nullptr;
+    Hud* hud = HudPort::Current();
+    engine::GameObject* root = hud ? hud->PlayersListRoot() : nullptr;
     if (!root) return;
     for (const ScoreLine& line : OrderedScores()) {
         engine::GameObject* row = engine::Templates::Instantiate(player_button_prefab, &root->transform());

@@ -57,6 +57,11 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+private:
+    using KillDelegate = engine::Delegate<const std::string&, const std::string&>;
+    // The local character's death of damage: every peer hears of the kill.
+    void AnnounceKill(const std::string& killer, const std::string& killed);
 };
 
 }  // namespace game

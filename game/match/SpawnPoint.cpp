@@ -1,6 +1,6 @@
 #include "game/match/SpawnPoint.h"
 
-#include "game/combat/PlayerMyController.h"
+#include "game/player/PlayerMyController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Rigidbody.h"

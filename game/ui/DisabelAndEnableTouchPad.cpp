@@ -1,6 +1,6 @@
 #include "game/ui/DisabelAndEnableTouchPad.h"
 
-#include "game/combat/TouchPad.h"
+#include "game/player/TouchPad.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/ui/OnScreenControls.h"
 

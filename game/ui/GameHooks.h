@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/match/Scenes.h"
+#include "game/common/Scenes.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/input/KeyCode.h"
 #include "platform/engine/routine/Routine.h"

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "framework/ads/AdsManager.h"
-#include "game/combat/FreeLookCam.h"
-#include "game/combat/TouchPad.h"
 #include "game/combat/WeaponSlot.h"
 #include "game/combat/WeaponsBlockController.h"
+#include "game/common/Scenes.h"
 #include "game/match/BotOwnership.h"
 #include "game/match/GameManager.h"
-#include "game/match/Scenes.h"
+#include "game/player/FreeLookCam.h"
+#include "game/player/TouchPad.h"
 #include "game/ui/DisabelAndEnableTouchPad.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/GameObject.h"
@@ -78,8 +78,25 @@ engine::Event<>& GuiManager::OnHideInventory() {
     return g_gui.Get().onHideInventory;
 }
 
+engine::Text* GuiManager::HpText() const {
+    return hp_text.Get();
+}
+engine::Text* GuiManager::BulletsText() const {
+    return bullets_text.Get();
+}
+engine::GameObject* GuiManager::PlayersList() const {
+    return players_list.Get();
+}
+engine::GameObject* GuiManager::PlayersListRoot() const {
+    return players_list_root.Get();
+}
+WeaponsBlockController* GuiManager::WeaponStrip() const {
+    return _weaponsBlockController.Get();
+}
+
 void GuiManager::Awake() {
     g_gui.Get().instance = this;
+    HudPort::Register(*this);
     engine::KeyValueStore& store = engine::Settings::Store();
     if (store.HasKey(kSensitivityKey)) {
         float stored = store.GetFloat(kSensitivityKey, kDefaultSensitivity);
@@ -114,6 +131,7 @@ void GuiManager::OnDisable() {
 
 void GuiManager::OnDestroy() {
     if (g_gui.Get().instance.Get() == this) g_gui.Get().instance = nullptr;
+    HudPort::Unregister(*this);
 }
 
 // ----- death and respawn -----

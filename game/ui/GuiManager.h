@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/HudPort.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Delegate.h"
 #include "platform/engine/core/Ref.h"
@@ -50,7 +51,7 @@ struct WeaponButtonsPanel {
     engine::Ref<engine::GameObject> panel;
 };
 
-class GuiManager : public engine::Component {
+class GuiManager : public engine::Component, public Hud {
 public:
     // Seconds the respawn button stays non-interactable after death.
     static constexpr float kRespawnLockSeconds = 2.f;
@@ -106,11 +107,11 @@ public:
     // ----- called by gameplay -----
     // Local death: disables the look pad, hides the touch controls, shows the respawn panel with
     // its button locked for kRespawnLockSeconds.
-    void RespawnPanelActive();
+    void RespawnPanelActive() override;
     // Closes the spawn and build menus (each raises OnHideInventory if it was open).
-    void HideSpawnMenu();
+    void HideSpawnMenu() override;
     // Shows the damage overlay until kBlodWindowSeconds (real time) after the last call.
-    void ShowBlodWindow();
+    void ShowBlodWindow() override;
     void ResetStartWeaponImage();
     void HideCarKey();
     void ActiveGravityGunButtons(bool active);
@@ -136,6 +137,14 @@ public:
     void DisableFireTouchPad();
     // Stores the look sensitivity under "sens" and applies it.
     void SetSensitivity(float value);
+
+    // ----- Hud, for the layers below -----
+    engine::Text* HpText() const override;
+    engine::Text* BulletsText() const override;
+    engine::GameObject* PlayersList() const override;
+    engine::GameObject* PlayersListRoot() const override;
+    WeaponsBlockController* WeaponStrip() const override;
+    engine::Event<int>& WeaponSlotChosen() override { return OnWeaponChanged; }
 
     // True between a respawn press and the interstitial-closed event that answers it.
     bool RespawnRequested() const { return respawnRequested_; }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/ui/LevelDataStore.h"
+#include "game/common/LevelDataStore.h"
 #include "platform/engine/system/WorldLocal.h"
 
 namespace game {

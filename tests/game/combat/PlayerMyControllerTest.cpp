@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "game/combat/GroundCheaker.h"
 #include "game/combat/PlayerManager.h"
-#include "game/combat/PlayerMyController.h"
+#include "game/common/FindObject.h"
+#include "game/common/MyUtils.h"
 #include "game/content/Content.h"
-#include "game/ui/FindObject.h"
-#include "game/ui/MyUtils.h"
+#include "game/player/GroundCheaker.h"
+#include "game/player/PlayerMyController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"

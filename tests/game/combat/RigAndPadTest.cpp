@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/combat/FreeLookCam.h"
-#include "game/combat/ProtectCameraFromWallClip.h"
-#include "game/combat/TouchPad.h"
+#include "game/player/FreeLookCam.h"
+#include "game/player/ProtectCameraFromWallClip.h"
+#include "game/player/TouchPad.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"

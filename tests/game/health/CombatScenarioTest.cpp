@@ -10,10 +10,10 @@
 #include <string>
 
 #include "game/combat/PlayerManager.h"
-#include "game/combat/PlayerMyController.h"
 #include "game/combat/Prop.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
+#include "game/player/PlayerMyController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/math/Ray.h"

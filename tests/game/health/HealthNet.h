@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/combat/PlayerManager.h"
-#include "game/match/PlayerProperties.h"
+#include "game/common/PlayerProperties.h"
 #include "game/match/ScoreManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/net/view/NetworkView.h"

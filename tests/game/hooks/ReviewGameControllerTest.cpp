@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/LevelDataStore.h"
+#include "game/common/LevelDataStore.h"
 #include "game/ui/ReviewGameController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/World.h"

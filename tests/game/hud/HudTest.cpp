@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "framework/ads/AdsManager.h"
-#include "game/combat/TouchPad.h"
+#include "game/common/FindObject.h"
+#include "game/common/NetworkNames.h"
 #include "game/content/ContentParts.h"
-#include "game/match/NetworkNames.h"
+#include "game/player/TouchPad.h"
 #include "game/ui/ButtonManager.h"
 #include "game/ui/CategoryChange.h"
 #include "game/ui/DisabelAndEnableTouchPad.h"
-#include "game/ui/FindObject.h"
 #include "game/ui/GuiManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/World.h"

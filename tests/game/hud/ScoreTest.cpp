@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/match/PlayerProperties.h"
+#include "game/common/PlayerProperties.h"
 #include "game/match/ScoreManager.h"
 #include "game/ui/GuiManager.h"
 #include "platform/engine/core/GameObject.h"

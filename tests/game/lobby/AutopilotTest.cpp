@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/autopilot/Autopilot.h"
 #include "game/combat/PlayerManager.h"
-#include "game/match/Autopilot.h"
 #include "game/match/GameManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "tests/game/match/MatchHarness.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "game/common/Nickname.h"
 #include "game/content/Content.h"
-#include "game/match/FullServerController.h"
-#include "game/match/LobbyConnection.h"
-#include "game/match/Nickname.h"
-#include "game/match/PasswordPanelController.h"
-#include "game/match/ServerList.h"
+#include "game/menus/FullServerController.h"
+#include "game/menus/LobbyConnection.h"
+#include "game/menus/PasswordPanelController.h"
+#include "game/menus/ServerList.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/io/KeyValueStore.h"

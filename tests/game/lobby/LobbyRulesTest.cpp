@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/common/Nickname.h"
+#include "game/common/Scenes.h"
 #include "game/content/Content.h"
-#include "game/match/BotsInputFieldValidate.h"
-#include "game/match/MainMenu.h"
 #include "game/match/MapRoom.h"
-#include "game/match/Nickname.h"
-#include "game/match/Scenes.h"
-#include "game/match/ServerList.h"
+#include "game/menus/BotsInputFieldValidate.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/ServerList.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/io/KeyValueStore.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "game/common/NetworkNames.h"
 #include "game/content/Content.h"
 #include "game/match/GameManager.h"
-#include "game/match/NetworkNames.h"
 #include "game/match/SpawnPoint.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"

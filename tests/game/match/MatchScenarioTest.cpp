@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "game/combat/PlayerMyController.h"
-#include "game/combat/V_LookSync.h"
+#include "game/common/PropiertiesKeys.h"
 #include "game/content/Content.h"
 #include "game/match/GameManager.h"
-#include "game/match/PropiertiesKeys.h"
 #include "game/match/SpawnPoint.h"
+#include "game/player/PlayerMyController.h"
+#include "game/player/V_LookSync.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
@@ -68,13 +68,15 @@ TEST(MatchScenarioTest, EveryPeerSeesEachCharactersSkinAndLookAngle) {
         const char* skin;
         float lookAngle;  // degrees, inside the controller's range
     };
-    const PeerSetup setups[] = {{"a", "MyPlayer_Red", 20.f}, {"b", "MyPlayer_Desert", -35.f}, {"c", "", 42.f}};
+    const PeerSetup setups[] = {
+        {"a", "MyPlayer_Red", 20.f}, {"b", "MyPlayer_Desert", -35.f}, {"c", "", 42.f}};
     Match match;
     std::vector<engine::World*> worlds;
     for (const PeerSetup& s : setups)
         worlds.push_back(&match.Join(s.nickname, worlds.empty(), s.skin));
     for (std::size_t i = 0; i < worlds.size(); ++i)
-        Match::In(*worlds[i], [&] { GameManager::Instance()->_playerController->V_LookAngle = setups[i].lookAngle; });
+        Match::In(*worlds[i],
+                  [&] { GameManager::Instance()->_playerController->V_LookAngle = setups[i].lookAngle; });
     match.Settle(150);
 
     for (engine::World* viewer : worlds) {
@@ -87,8 +89,8 @@ TEST(MatchScenarioTest, EveryPeerSeesEachCharactersSkinAndLookAngle) {
                     if (view->Owner() != Actor(*worlds[i]) || worlds[i] == viewer) continue;
                     ++seen;
                     const std::string expectedSkin = *setups[i].skin ? setups[i].skin : "MyPlayer";
-                    EXPECT_EQ(view->TemplateName(), expectedSkin) << viewer->Config().name << " sees "
-                                                                  << setups[i].nickname;
+                    EXPECT_EQ(view->TemplateName(), expectedSkin)
+                        << viewer->Config().name << " sees " << setups[i].nickname;
                     const auto* look = p->GetComponent<V_LookSync>();
                     ASSERT_NE(look, nullptr);
                     EXPECT_FLOAT_EQ(look->v_look_angel_network, setups[i].lookAngle);

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/ui/IconButton.h"
-#include "game/ui/IconController.h"
-#include "game/ui/IconDataStore.h"
-#include "game/ui/IconSO.h"
-#include "game/ui/LevelDataStore.h"
-#include "game/ui/MainMenuUIController.h"
+#include "game/common/LevelDataStore.h"
+#include "game/menus/IconButton.h"
+#include "game/menus/IconController.h"
+#include "game/menus/IconDataStore.h"
+#include "game/menus/IconSO.h"
+#include "game/menus/MainMenuUIController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "game/common/FindObject.h"
 #include "game/content/Content.h"
 #include "game/match/GameManager.h"
+#include "game/menus/IconController.h"
+#include "game/menus/IconDataStore.h"
+#include "game/menus/MainMenuUIController.h"
+#include "game/menus/SkinChanger.h"
 #include "game/ui/DefaultMovePanel.h"
-#include "game/ui/FindObject.h"
-#include "game/ui/IconController.h"
-#include "game/ui/IconDataStore.h"
-#include "game/ui/MainMenuUIController.h"
-#include "game/ui/SkinChanger.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"

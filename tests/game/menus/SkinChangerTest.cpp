@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/SkinChanger.h"
+#include "game/menus/SkinChanger.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"

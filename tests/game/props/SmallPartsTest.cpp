@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "game/combat/DestroyTime.h"
-#include "game/combat/IfHitExplode.h"
 #include "game/combat/Rocket.h"
+#include "game/match/IfHitExplode.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/net/view/NetworkView.h"
 #include "tests/game/props/PropsFixture.h"

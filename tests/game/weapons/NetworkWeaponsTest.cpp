@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game/combat/ApplyCamoInGame.h"
-#include "game/combat/PlayerMyController.h"
 #include "game/combat/Rocket.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
 #include "game/match/GameManager.h"
+#include "game/player/PlayerMyController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/io/KeyValueStore.h"

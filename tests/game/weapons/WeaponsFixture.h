@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "game/combat/PlayerManager.h"
-#include "game/combat/PlayerMyController.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
 #include "game/content/Content.h"
+#include "game/player/PlayerMyController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
