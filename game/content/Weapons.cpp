@@ -60,7 +60,7 @@ constexpr const char* kFlameSound = "Sounds/Flame";
 enum class Look { GravityGun, Pistol, Rifle, Shotgun, Smg, Launcher, Sniper, Flame, MachineGun, Grenade };
 
 // Template values of one weapon. Rates in seconds, spread as a viewport offset, damage per ray.
-struct WeaponSpec {
+struct WeaponStats {
     const char* name;
     WeaponType type;
     Look look;
@@ -78,7 +78,7 @@ struct WeaponSpec {
 
 // Places 1-4 are also the weapons of the pick-up bonuses. Launchers spend two cartridges per
 // shot: a clip of 2 is one rocket.
-const WeaponSpec kWeapons[] = {
+const WeaponStats kWeapons[] = {
     {"GravityGun", WeaponType::Rifle, Look::GravityGun, 0, 0, 0.35f, 1.f, 0.f, 0.f, 0, 0, 0, 0.45f},
     {"M4A1", WeaponType::Rifle, Look::Rifle, 30, 90, 0.1f, 1.8f, 11.f, 0.015f, 1, 1, 1, 0.65f},
     {"AK47", WeaponType::Rifle, Look::Rifle, 30, 90, 0.12f, 1.8f, 13.f, 0.02f, 1, 1, 1, 0.7f},
@@ -101,11 +101,11 @@ constexpr int kGrenadeLauncherIndex = 10;
 constexpr int kHudSlots = 8;
 
 // Camouflages every weapon may wear; material names are what the settings and the stream carry.
-struct CamoSpec {
+struct CamoStats {
     const char* name;
     engine::Color color;
 };
-const CamoSpec kCamos[] = {
+const CamoStats kCamos[] = {
     {"CamoDesert", {0.76f, 0.64f, 0.42f, 1.f}},
     {"CamoWoodland", {0.25f, 0.35f, 0.18f, 1.f}},
     {"CamoArctic", {0.9f, 0.92f, 0.95f, 1.f}},
@@ -119,7 +119,7 @@ std::shared_ptr<engine::Material> SharedMaterial(const char* name, engine::Color
 
 std::vector<std::shared_ptr<engine::Material>> Camos() {
     std::vector<std::shared_ptr<engine::Material>> out;
-    for (const CamoSpec& c : kCamos)
+    for (const CamoStats& c : kCamos)
         out.push_back(SharedMaterial(c.name, c.color));
     return out;
 }
@@ -143,7 +143,7 @@ void Barrel(engine::GameObject& model, float length, float radius, float z,
           {radius * 2.f, length * 0.5f, radius * 2.f}, material, {90.f, 0.f, 0.f});
 }
 
-void BuildModel(engine::GameObject& model, const WeaponSpec& spec) {
+void BuildModel(engine::GameObject& model, const WeaponStats& spec) {
     auto metal = SharedMaterial("WeaponMetal", {0.18f, 0.18f, 0.2f, 1.f});
     auto wood = SharedMaterial("WeaponWood", {0.42f, 0.27f, 0.14f, 1.f});
     auto olive = SharedMaterial("WeaponOlive", {0.33f, 0.38f, 0.22f, 1.f});
@@ -216,7 +216,7 @@ engine::ParticleSystem& Flash(engine::GameObject& muzzle) {
     return flash;
 }
 
-Weapon& BuildWeapon(engine::GameObject& holder, const WeaponSpec& spec, int id,
+Weapon& BuildWeapon(engine::GameObject& holder, const WeaponStats& spec, int id,
                     const std::shared_ptr<engine::AudioClip>& shot, net::NetworkView* view) {
     engine::GameObject& object = engine::Templates::CreateChild(holder, spec.name);
     engine::GameObject& model = engine::Templates::CreateChild(object, "Model");
@@ -282,7 +282,7 @@ void AttachWeapons(engine::GameObject& character) {
     const std::shared_ptr<engine::AudioClip> launch = engine::AudioClip::Load(kLaunchSound);
     const std::shared_ptr<engine::AudioClip> flameSound = engine::AudioClip::Load(kFlameSound);
     // Each kind of weapon sounds like itself; the clips are shared by every character.
-    auto soundOf = [&](const WeaponSpec& spec) {
+    auto soundOf = [&](const WeaponStats& spec) {
         switch (spec.type) {
             case WeaponType::RPG:
             case WeaponType::GrenadeLauncher:
@@ -299,7 +299,7 @@ void AttachWeapons(engine::GameObject& character) {
 
     std::vector<engine::Ref<Weapon>> weapons;
     int id = 0;
-    for (const WeaponSpec& spec : kWeapons)
+    for (const WeaponStats& spec : kWeapons)
         weapons.emplace_back(&BuildWeapon(*holder, spec, id++, soundOf(spec), view));
 
     // The flame: a looping fire at the flamethrower's muzzle, shown while it fires.

@@ -21,7 +21,7 @@ void IconController::OnDisable() {
 }
 
 void IconController::Start() {
-    if (!IconDataStore::HasChoosedIcon()) return;
+    if (!IconDataStore::HasChosenIcon()) return;
     if (std::shared_ptr<const SO::IconSO> icon = FindIcon(IconDataStore::GetChoosedIcon())) Show(*icon);
 }
 

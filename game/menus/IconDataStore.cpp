@@ -14,7 +14,7 @@ int IconDataStore::GetChoosedIcon() {
     return engine::Settings::Store().GetInt(kIconKey, 0);
 }
 
-bool IconDataStore::HasChoosedIcon() {
+bool IconDataStore::HasChosenIcon() {
     return engine::Settings::Store().HasKey(kIconKey);
 }
 

@@ -12,7 +12,7 @@ struct IconDataStore {
     // The stored index, 0 when none is stored.
     static int GetChoosedIcon();
     // True once an icon was chosen (and stored).
-    static bool HasChoosedIcon();
+    static bool HasChosenIcon();
     static void BuyIcon(int index);
     static bool IsBuyedIcon(int index);
 };

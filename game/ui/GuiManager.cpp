@@ -198,13 +198,13 @@ void GuiManager::ExitLobby() {
 // ----- damage overlay -----
 
 void GuiManager::ShowBlodWindow() {
-    StopRoutine(blodRoutine_);
+    StopRoutine(bloodRoutine_);
     SetActive(_blodWindow, true);
-    blodRoutine_ = StartRoutine(BlodWindowRoutine());
+    bloodRoutine_ = StartRoutine(BloodWindowRoutine());
 }
 
-engine::Routine GuiManager::BlodWindowRoutine() {
-    co_yield engine::Wait::Realtime(kBlodWindowSeconds);
+engine::Routine GuiManager::BloodWindowRoutine() {
+    co_yield engine::Wait::Realtime(kBloodWindowSeconds);
     SetActive(_blodWindow, false);
 }
 

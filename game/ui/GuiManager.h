@@ -58,7 +58,7 @@ public:
     // Canvas units of one entry of the weapon-choice panel.
     static constexpr float kWeaponEntryHeight = 40.f;
     // Seconds (real time) the damage overlay stays on after the last hit.
-    static constexpr float kBlodWindowSeconds = 0.5f;
+    static constexpr float kBloodWindowSeconds = 0.5f;
     // Look sensitivity when "sens" was never stored.
     static constexpr float kDefaultSensitivity = 5.f;
     // Persistent setting of the look sensitivity (float).
@@ -110,7 +110,7 @@ public:
     void RespawnPanelActive() override;
     // Closes the spawn and build menus (each raises OnHideInventory if it was open).
     void HideSpawnMenu() override;
-    // Shows the damage overlay until kBlodWindowSeconds (real time) after the last call.
+    // Shows the damage overlay until kBloodWindowSeconds (real time) after the last call.
     void ShowBlodWindow() override;
     void ResetStartWeaponImage();
     void HideCarKey();
@@ -159,14 +159,14 @@ public:
 
 private:
     engine::Routine RespawnPanelRoutine();
-    engine::Routine BlodWindowRoutine();
+    engine::Routine BloodWindowRoutine();
     void CloseChat();
     void ApplySensitivity();
     void FillWeaponPanel();
 
     bool respawnRequested_ = false;
     engine::RoutineHandle respawnRoutine_;
-    engine::RoutineHandle blodRoutine_;
+    engine::RoutineHandle bloodRoutine_;
 };
 
 }  // namespace game

@@ -101,7 +101,7 @@ TEST_F(IconTest, DisabledChooserIgnoresClicks) {
     controller.SetEnabled(false);
     buttons[2]->Press();
     EXPECT_EQ(avatar->sprite, sceneDefault);
-    EXPECT_FALSE(game::IconDataStore::HasChoosedIcon());
+    EXPECT_FALSE(game::IconDataStore::HasChosenIcon());
 }
 
 TEST_F(IconTest, StoredIconIsShownAgainAtTheNextStart) {
