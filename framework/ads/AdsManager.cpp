@@ -58,6 +58,8 @@ struct State {
     SafeEvent<void()> onRewardedShown;
     SafeEvent<void()> onRewardedComplete;
     SafeEvent<void()> onRewardedClosed;
+    // The fullscreen ad on screen is a rewarded one (a later rewarded request joins it).
+    bool rewardedOnScreen = false;
     // The callbacks of the rewarded ad on screen.
     SafeEvent<void()> rewardedSuccessfulOnceEvent;
     SafeEvent<void()> rewardedFailOnceEvent;
@@ -142,6 +144,7 @@ Outcome RunShowRoutine(AdType type, const std::shared_ptr<adsdk::MediationManage
     }
     AdsInterop::set_isFullscreenAdVisible(true);
     State& state = Use();
+    state.rewardedOnScreen = type == AdType::Rewarded;
     (type == AdType::Rewarded ? state.onRewardedShown : state.onInterstitialShown).Invoke();
     Info("Call Show " + name);
     manager->Show(ToSdk(type));
@@ -190,6 +193,7 @@ void OnRewardedFailed(const std::string& error) {
     KorviDebugExtensions::Warning(KorviDebug::ADS, "Rewarded Ad Failed to Show: " + error);
     AdsInterop::set_isFullscreenAdVisible(false);
     State& state = Use();
+    state.rewardedOnScreen = false;
     state.rewardedFailOnceEvent.InvokeAndClear();
     state.rewardedSuccessfulOnceEvent.Clear();
     state.onRewardedClosed.Invoke();
@@ -210,6 +214,7 @@ void OnRewardedClosedCallback() {
     state.rewardedFailOnceEvent.InvokeAndClear();
     state.rewardedSuccessfulOnceEvent.Clear();
     state.onRewardedClosed.Invoke();
+    state.rewardedOnScreen = false;
     AdsInterop::set_isFullscreenAdVisible(false);
 }
 
@@ -573,13 +578,22 @@ void AdsManager::ShowRewardedAd(Action success, Action fail) {
 
 bool AdsManager::TryShowRewardedVideoAd(Action successful, Action fail, bool /*successOnDisabled*/,
                                         bool /*not_used*/) {
+    State& state = Use();
+    // A request behind the rewarded ad on screen shares its outcome. Behind an interstitial it
+    // fails instead: the interstitial's close never answers rewarded callbacks, so a joined request
+    // would wait for (and be paid by) whichever rewarded ad came next.
+    if (AdsInterop::isFullscreenAdVisible() && state.rewardedOnScreen) {
+        KorviDebugExtensions::Warning(KorviDebug::ADS,
+                                      "Rewarded video ad already displayed, subscribed to current shown.");
+        state.rewardedSuccessfulOnceEvent += std::move(successful);
+        state.rewardedFailOnceEvent += std::move(fail);
+        return true;
+    }
     switch (RunShowRoutine(AdType::Rewarded, current())) {
-        case Outcome::Shown: {
-            State& state = Use();
+        case Outcome::Shown:
             state.rewardedSuccessfulOnceEvent += std::move(successful);
             state.rewardedFailOnceEvent += std::move(fail);
             return true;
-        }
         case Outcome::RewardedDisabled:
             QueueRewardedWithoutAd(std::move(successful));
             return true;

@@ -310,27 +310,59 @@ TEST_F(OneAtATimeTest, InterstitialRefusedBehindARewardedAdStillClosesNextFrame)
     EXPECT_EQ(firstFail, 0);
 }
 
-TEST_F(OneAtATimeTest, SecondRewardedRequestFailsOnItsOwnAndNeverRewardsLater) {
+TEST_F(OneAtATimeTest, SecondRewardedRequestJoinsTheAdOnScreenAndSharesItsOutcome) {
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched to the end" : "closed early");
+        firstSuccess = firstFail = 0;
+        ShowRewarded();
+        int secondSuccess = 0, secondFail = 0;
+        EXPECT_TRUE(AdsManager::TryShowRewardedVideoAd([&] { ++secondSuccess; }, [&] { ++secondFail; }));
+        EXPECT_EQ(log.Count("Rewarded video ad already displayed, subscribed to current shown.",
+                            engine::LogLevel::Warning),
+                  watched ? 1 : 2);
+        Tick();
+        EXPECT_EQ(secondSuccess + secondFail, 0) << "nothing is decided before the ad on screen ends";
+        EXPECT_TRUE(AdsManager::IsDisplayedRewardedVideo());
+        if (watched) {
+            WatchToTheEndAndClose();
+        } else {
+            ASSERT_TRUE(adsdk::StandIn::CloseFullscreenAd());
+            Tick();
+        }
+        EXPECT_EQ(firstSuccess, watched ? 1 : 0);
+        EXPECT_EQ(secondSuccess, watched ? 1 : 0);
+        EXPECT_EQ(firstFail, watched ? 0 : 1);
+        EXPECT_EQ(secondFail, watched ? 0 : 1);
+        // A later ad rewards only its own request.
+        int thirdSuccess = 0;
+        Tick();
+        ASSERT_TRUE(AdsManager::TryShowRewardedVideoAd([&] { ++thirdSuccess; }, {}));
+        Tick();
+        WatchToTheEndAndClose();
+        EXPECT_EQ(thirdSuccess, 1);
+        EXPECT_EQ(secondSuccess, watched ? 1 : 0);
+        EXPECT_EQ(secondFail, watched ? 0 : 1);
+        Tick();
+    }
+}
+
+TEST_F(OneAtATimeTest, RewardedRequestBehindAnInterstitialFailsOnItsOwnAndNeverRewardsLater) {
+    ASSERT_TRUE(AdsManager::ShowInterstitial(false));
+    Tick();
+    int success = 0, fail = 0;
+    EXPECT_FALSE(AdsManager::TryShowRewardedVideoAd([&] { ++success; }, [&] { ++fail; }));
+    EXPECT_EQ(log.Count("Show Rewarded failed: Fullscreen Ad already visible", engine::LogLevel::Error), 1);
+    Tick();
+    EXPECT_EQ(fail, 1);
+    EXPECT_TRUE(AdsManager::IsDisplayedInterstitial()) << "the interstitial is still on screen";
+    WatchToTheEndAndClose();
+    EXPECT_FALSE(AdsManager::IsDisplayedInterstitial());
+    Tick();
     ShowRewarded();
-    int secondSuccess = 0, secondFail = 0;
-    EXPECT_FALSE(AdsManager::TryShowRewardedVideoAd([&] { ++secondSuccess; }, [&] { ++secondFail; }));
-    Tick();
-    EXPECT_EQ(secondFail, 1);
-    EXPECT_EQ(rewardedClosed, 1);
-    EXPECT_TRUE(AdsManager::IsDisplayedRewardedVideo());
     WatchToTheEndAndClose();
     EXPECT_EQ(firstSuccess, 1);
-    EXPECT_EQ(firstFail, 0);
-    // A later ad watched to the end rewards only its own request.
-    int thirdSuccess = 0;
-    Tick();
-    ASSERT_TRUE(AdsManager::TryShowRewardedVideoAd([&] { ++thirdSuccess; }, {}));
-    Tick();
-    WatchToTheEndAndClose();
-    EXPECT_EQ(thirdSuccess, 1);
-    EXPECT_EQ(secondSuccess, 0);
-    EXPECT_EQ(secondFail, 1);
-    EXPECT_EQ(firstSuccess, 1);
+    EXPECT_EQ(success, 0) << "a later rewarded ad never pays the refused request";
+    EXPECT_EQ(fail, 1);
 }
 
 TEST_F(OneAtATimeTest, AQueuedCloseOfARequestThatShowedNothingLeavesTheAdOnScreenAlone) {
