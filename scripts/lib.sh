@@ -41,6 +41,8 @@ progress_filter() {
     done_=${BASH_REMATCH[1]}
     total=${BASH_REMATCH[2]}
     text=${BASH_REMATCH[3]}
+    # [0/N] lines (the check of globbed folders) come also when there is nothing to build.
+    [ "$done_" -gt 0 ] || continue
     if [ "$announced" -eq 0 ]; then
       say "$who" "building what changed since the last build; full log in $log"
       announced=1
