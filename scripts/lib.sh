@@ -44,7 +44,7 @@ progress_filter() {
     # [0/N] lines (the check of globbed folders) come also when there is nothing to build.
     [ "$done_" -gt 0 ] || continue
     if [ "$announced" -eq 0 ]; then
-      say "$who" "building what changed since the last build; full log in $log"
+      say "$who" "building the game; full log in $log"
       announced=1
     fi
     pct=$((total > 0 ? done_ * 100 / total : 100))
