@@ -35,16 +35,35 @@ BlastReach FindInBlast(const engine::Vector3& centre, float radius, const engine
     return reach;
 }
 
-void HitCharacter(PlayerManager& character, const engine::Vector3& centre, float damage,
-                  const std::string& killer, float impulse, float awayWeight) {
+namespace {
+
+void HitCharacter(PlayerManager& character, const BlastSpec& spec) {
+    const float damage =
+        spec.damageAt(engine::Vector3::Distance(spec.centre, character.transform().Position()));
     if (damage <= 0.f) return;
     engine::Ref<PlayerManager> alive = &character;
-    character.TakeDamage(damage, killer);
-    if (!alive) return;
+    character.TakeDamage(damage, spec.killer);
+    if (!alive || spec.impulse <= 0.f) return;
     if (engine::Rigidbody* body = character.gameObject().GetComponent<engine::Rigidbody>();
         body && !body->IsKinematic()) {
-        const engine::Vector3 away = (character.transform().Position() - centre).Normalized();
-        body->AddForce((away * awayWeight + engine::Vector3::Up()) * impulse, engine::ForceMode::Impulse);
+        const engine::Vector3 away = (character.transform().Position() - spec.centre).Normalized();
+        body->AddForce((away * spec.awayWeight + engine::Vector3::Up()) * spec.impulse,
+                       engine::ForceMode::Impulse);
+    }
+}
+
+}  // namespace
+
+void ApplyBlast(const BlastSpec& spec, const engine::GameObject& source) {
+    const BlastReach reach = FindInBlast(spec.centre, spec.radius, source);
+    for (const engine::Ref<PlayerManager>& character : reach.characters)
+        if (character) HitCharacter(*character.Get(), spec);
+    for (const engine::Ref<Prop>& ref : reach.props) {
+        Prop* prop = ref.Get();
+        if (!prop) continue;
+        if (spec.propForce > 0.f) prop->AddForce(spec.propForce, spec.centre, spec.radius);
+        if (spec.setOffExplodingProps && prop->prop_type == PropType::Explode && !prop->explode_setup.explode)
+            prop->TakeDamageProp();
     }
 }
 

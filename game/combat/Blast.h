@@ -1,8 +1,9 @@
 #pragma once
-// What an explosion reaches, shared by rockets and exploding props: every character and every
-// prop with a collider inside the radius, each once however many of its colliders are in range,
-// and the hit a character takes (damage on its owner's copy, a push away and up).
+// One explosion, shared by rockets and exploding props: what it reaches (every character and every
+// prop with a collider inside the radius, each once however many of its colliders are in range)
+// and what it does to each, as its BlastSpec says.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,27 @@ struct BlastReach {
     std::vector<engine::Ref<Prop>> props;
 };
 
+struct BlastSpec {
+    engine::Vector3 centre;
+    float radius = 0.f;
+    // Nickname credited with the damage.
+    std::string killer;
+    // Damage of a character at a distance (metres) from the centre; nothing when <= 0.
+    std::function<float(float)> damageAt;
+    // Knock-back of a damaged character (N*s) along (away * awayWeight + up); 0: none.
+    float impulse = 0.f;
+    float awayWeight = 0.f;
+    // Push of the props in range (Prop::AddForce); 0: none.
+    float propForce = 0.f;
+    // Sets off the unexploded exploding props in range (on their owners).
+    bool setOffExplodingProps = false;
+};
+
 // Collected before anything is hit: damage and chain reactions change the scene. Colliders of
 // `source` and its children are left out.
 BlastReach FindInBlast(const engine::Vector3& centre, float radius, const engine::GameObject& source);
 
-// `damage` (nothing when <= 0) credited to `killer`, then an impulse of `impulse` N*s along
-// (away * awayWeight + up). Only the owner's copy is dynamic, so only it moves.
-void HitCharacter(PlayerManager& character, const engine::Vector3& centre, float damage,
-                  const std::string& killer, float impulse, float awayWeight);
+// Runs the blast from `source` (left out of its own reach) as `spec` says.
+void ApplyBlast(const BlastSpec& spec, const engine::GameObject& source);
 
 }  // namespace game

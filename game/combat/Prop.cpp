@@ -143,20 +143,13 @@ void Prop::RunExplosion() {
     engine::GameObject* effect = engine::ParticlePresets::Spawn(explode_setup.explosion_particle, centre);
     if (effect && explosion_sound) effect->AddComponent<engine::AudioSource>().PlayOneShot(explosion_sound);
 
-    const BlastReach reach = FindInBlast(centre, explode_setup.radius, transform().Root().gameObject());
-    for (const engine::Ref<PlayerManager>& character : reach.characters)
-        if (character)
-            HitCharacter(*character.Get(), centre,
-                         DamageAt(engine::Vector3::Distance(centre, character->transform().Position())),
-                         from_player_id, kKnockBackImpulse, kAwayWeight);
-    for (const engine::Ref<Prop>& ref : reach.props) {
-        Prop* prop = ref.Get();
-        if (!prop) continue;
-        prop->AddForce(kPropPushForce, centre, explode_setup.radius);
-        if (explode_setup.chain_reaction && prop->prop_type == PropType::Explode &&
-            !prop->explode_setup.explode)
-            prop->TakeDamageProp();
-    }
+    ApplyBlast({.centre = centre,
+                .radius = explode_setup.radius,
+                .killer = from_player_id,
+                .damageAt = [this](float distance) { return DamageAt(distance); },
+                .propForce = kPropPushForce,
+                .setOffExplodingProps = explode_setup.chain_reaction},
+               transform().Root().gameObject());
 }
 
 void Prop::OnNetworkWrite(net::StreamWriter& stream) {

@@ -6,8 +6,8 @@
 // on its owner, who tells the others with "PropExplode" and destroys it over the network.
 //
 // An explosion damages the characters in range (full damage within kFullDamageDistance, else
-// damage / distance), knocks them back, pushes the props around it and, with chain_reaction, sets
-// off the exploding ones. Remote copies stay kinematic: the owner's stream places them.
+// damage / distance) without pushing them, pushes the props around it and, with chain_reaction,
+// sets off the exploding ones. Remote copies stay kinematic: the owner's stream places them.
 //
 // Stream: the owner writes local_take, then is_kinematic; remote copies read them into take and
 // is_kinematic.
@@ -56,9 +56,6 @@ public:
     static constexpr float kExplodeDelay = 0.5f;
     static constexpr float kDefaultDelay = 0.1f;
     static constexpr float kRemoveAfter = 0.1f;
-    // Knock-back of the characters in range (N*s) along (away * 1.5 + up), weaker than a rocket's.
-    static constexpr float kKnockBackImpulse = 150.f;
-    static constexpr float kAwayWeight = 1.5f;
     // Metres below the centre the push seems to come from (lifts what it pushes).
     static constexpr float kPushLift = 1.f;
 

@@ -96,18 +96,13 @@ void Rocket::Explode() {
     engine::ParticlePresets::Spawn(engine::ParticleEffect::Explosion, centre);
     if (engine::GameObject* model = rocket.Get()) model->SetActive(false);
 
-    const BlastReach reach = FindInBlast(centre, radius, gameObject());
-    for (const engine::Ref<PlayerManager>& character : reach.characters)
-        if (character)
-            HitCharacter(*character.Get(), centre,
-                         DamageAt(engine::Vector3::Distance(centre, character->transform().Position())),
-                         from_player_id, kKnockBackImpulse, kAwayWeight);
-    for (const engine::Ref<Prop>& ref : reach.props) {
-        Prop* prop = ref.Get();
-        if (!prop) continue;
-        prop->AddForce(kPropPushForce, centre, radius);
-        if (prop->prop_type == PropType::Explode && !prop->explode_setup.explode) prop->TakeDamageProp();
-    }
+    ApplyBlast({.centre = centre,
+                .radius = radius,
+                .killer = from_player_id,
+                .damageAt = [this](float distance) { return DamageAt(distance); },
+                .impulse = kKnockBackImpulse,
+                .awayWeight = kAwayWeight},
+               gameObject());
 
     if (engine::AudioSource* source = audio_source.Get(); source && explosion_sound)
         source->PlayOneShot(explosion_sound);

@@ -6,7 +6,8 @@
 // It explodes on its first trigger contact with a solid collider that is not part of the shooter
 // (trigger volumes and the shooter's own colliders are flown through), or after life_time
 // seconds. Characters within `radius` take `damage` up to kFullDamageDistance, else damage /
-// distance, and are pushed away and up; props in range are pushed and exploding ones set off.
+// distance, and are pushed away and up. Props are left alone: only props' own explosions push
+// props and set them off.
 
 #include <memory>
 #include <string>
@@ -31,9 +32,9 @@ class Rocket : public engine::Component {
 public:
     // Metres within which a character takes the full damage.
     static constexpr float kFullDamageDistance = 3.f;
-    // Impulse of the knock-back (N*s) along (away * kAwayWeight + up): about 3.5 m/s up and 5 m/s
+    // Impulse of the knock-back (N*s) along (away * kAwayWeight + up): about 14 m/s up and 21 m/s
     // away for a 70 kg character.
-    static constexpr float kKnockBackImpulse = 250.f;
+    static constexpr float kKnockBackImpulse = 1000.f;
     static constexpr float kAwayWeight = 1.5f;
     // Seconds the object stays after the explosion (sound and effect).
     static constexpr float kRemoveDelay = 3.f;
@@ -59,9 +60,6 @@ public:
 
     // Damage a character at `distance` metres takes; 0 outside `radius`.
     float DamageAt(float distance) const;
-    // Props within the radius are pushed with this force (N, over one step) and exploding props
-    // are set off (on their owner).
-    static constexpr float kPropPushForce = 5000.f;
 
     // Makes a local copy of a projectile template ("Rocket", "GrenadeLauncherAmmo") at `position`
     // turned by `rotation`, fired by `shooterRoot` (may be null) whose nickname is `playerId`.

@@ -34,7 +34,7 @@ protected:
 };
 
 // The explosive barrel hurts with "Explosion" as the killer: full damage close by, a quarter at
-// 4 m; and it pushes the crate next to it and knocks the characters back.
+// 4 m; it pushes the crate next to it and leaves the characters where they stand.
 TEST_F(PropWorld, ExplosiveBarrelDamagesAndPushes) {
     Floor();
     Prop* barrel = MakeProp("ExplosiveBarrel", {0.f, 0.f, 0.f});
@@ -55,9 +55,9 @@ TEST_F(PropWorld, ExplosiveBarrelDamagesAndPushes) {
     EXPECT_NEAR(far->current_hp, 100.f - damage / 4.f, 0.05f);
     Step(0.1f);
     EXPECT_LT(crate->transform().Position().x, -2.05f);
-    // Knocked back: away from the barrel and up.
-    EXPECT_GT(far->transform().Position().z, 4.05f);
-    EXPECT_GT(far->transform().Position().y, 0.01f);
+    // Not knocked back: a prop's explosion pushes props, not characters.
+    EXPECT_NEAR(far->transform().Position().z, 4.f, 1e-3f);
+    EXPECT_NEAR(far->transform().Position().y, 0.f, 1e-3f);
 }
 
 // A chain: each explosive barrel in reach goes off once, on its own fuse; the one out of reach

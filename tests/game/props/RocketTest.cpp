@@ -50,12 +50,32 @@ TEST_F(RocketWorld, ExplosionDamagesCharactersByDistance) {
     rocket->Explode();
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_NEAR(characters[i]->current_hp, cases[i].hpAfter, 1e-3f) << cases[i].distance << " m";
-    Step(0.04f);
-    // Knocked away and up (the character at 6 m still stands: it took 50).
-    const Vector3 moved = characters[3]->transform().Position();
-    EXPECT_GT(moved.y, 0.f);
-    EXPECT_GT(Vector3::Distance(moved, {0.f, moved.y, 0.f}), 6.f);
+    Step(0.02f);
+    // Knocked away and up by (away * 1.5 + up) * 1000 N*s: the 70 kg character at 6 m (it took 50
+    // and stands) leaves at 1000 / 70 m/s up and 1.5 times that away from the rocket.
+    const Vector3 velocity = characters[3]->GetComponent<engine::Rigidbody>()->Velocity();
+    const Vector3 away = characters[3]->transform().Position().Normalized();
+    EXPECT_NEAR(velocity.y, 1000.f / 70.f, 0.05f);
+    EXPECT_NEAR(Vector3::Dot({velocity.x, 0.f, velocity.z}, {away.x, 0.f, away.z}), 1.5f * 1000.f / 70.f,
+                0.05f);
     EXPECT_TRUE(rocket->explode);
+}
+
+// A rocket hurts and pushes characters only: the props beside it neither move nor go off.
+TEST_F(RocketWorld, LeavesPropsAlone) {
+    Floor();
+    Prop* barrel = MakeProp("ExplosiveBarrel", {2.f, 0.f, 0.f});
+    Prop* crate = MakeProp("Crate", {-2.f, 0.f, 0.f});
+    ASSERT_NE(barrel, nullptr);
+    ASSERT_NE(crate, nullptr);
+    Step(0.5f);  // both settle on the floor
+    const Vector3 crateAt = crate->transform().Position();
+    Rocket* rocket = Launch("Rocket", {0.f, 0.5f, 0.f}, {-90.f, 0.f, 0.f});
+    ASSERT_NE(rocket, nullptr);
+    rocket->Explode();
+    Step(1.f);
+    EXPECT_FALSE(barrel->explode_setup.explode);
+    EXPECT_LT(Vector3::Distance(crate->transform().Position(), crateAt), 0.01f);
 }
 
 TEST_F(RocketWorld, ExplodesByItselfAfterItsLifeTime) {

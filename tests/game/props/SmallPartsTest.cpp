@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "game/combat/DestroyTime.h"
-#include "game/combat/Rocket.h"
 #include "game/match/IfHitExplode.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/net/view/NetworkView.h"
@@ -84,21 +83,6 @@ TEST_F(PropsWorld, PlacedPropsGetSceneViewIdsPerScene) {
     engine::SceneManager::SetActiveScene(engine::SceneManager::CreateScene("Another map"));
     content::PlaceProp("Cone", {0.f, 0.f, 0.f}, 0.f);
     EXPECT_EQ(placedIds(), (std::vector<std::int32_t>{200}));
-}
-
-// A rocket pushes the props around it and sets off the exploding ones (on their owner).
-TEST_F(PropsWorld, RocketPushesPropsAndSetsOffBarrels) {
-    Floor();
-    Prop* crate = MakeProp("Crate", {2.f, 0.f, 0.f});
-    Prop* barrel = MakeProp("ExplosiveBarrel", {-3.f, 0.f, 0.f});
-    Step(0.3f);
-    Rocket* rocket =
-        Rocket::Launch("Rocket", {0.f, 0.3f, 0.f}, engine::Quaternion::Identity(), "Shooter", nullptr);
-    ASSERT_NE(rocket, nullptr);
-    rocket->Explode();
-    EXPECT_TRUE(barrel->explode_setup.explode);
-    Step(0.1f);
-    EXPECT_GT(crate->transform().Position().x, 2.05f);
 }
 
 }  // namespace
