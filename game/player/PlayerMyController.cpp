@@ -131,7 +131,8 @@ void PlayerMyController::WriteAnimator() {
     animator->SetFloat("bSpeed", speed, 0.35f, dt);
     // The held weapon picks the animation sets.
     if (const CharacterMotion* weapons = GetComponent<CharacterMotion>()) {
-        animator->SetFloat("MType_Move", weapons->MOTION_TYPE_MOVEMENT_BASE());
+        animator->SetFloat("MType_Move", IS_AIMING() ? weapons->MOTION_TYPE_MOVEMENT_DIRECTIONAL()
+                                                     : weapons->MOTION_TYPE_MOVEMENT_BASE());
         animator->SetFloat("MType_Attack", weapons->MOTION_TYPE_ATTACK());
         animator->SetFloat("MType_Reload", weapons->MOTION_TYPE_RELOAD());
     }

@@ -5,11 +5,14 @@
 #include <cmath>
 
 #include "game/combat/PlayerManager.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponManager.h"
 #include "game/common/FindObject.h"
 #include "game/common/MyUtils.h"
 #include "game/content/Content.h"
 #include "game/player/GroundCheaker.h"
 #include "game/player/PlayerMyController.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"
@@ -140,6 +143,26 @@ TEST_F(PlayerTest, AimToggleSurvivesTheWeaponsWrite) {
     controller->aiming = false;  // the weapons' per-frame write
     world.Tick(0.02f);
     EXPECT_TRUE(controller->IS_AIMING());
+}
+
+TEST_F(PlayerTest, AimingMovesWithTheWeaponsDirectionalSetElseItsBaseSet) {
+    auto* weapons = character->GetComponent<WeaponManager>();
+    ASSERT_NE(weapons, nullptr);
+    ASSERT_NE(weapons->_currentWeapon.Get(), nullptr);
+    weapons->_currentWeapon->MOTION_TYPE_MOVEMENT_DIRECTIONAL = 3.f;
+    weapons->_currentWeapon->MOTION_TYPE_MOVEMENT_BASE = 1.f;
+    auto* animator = character->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    world.Tick(0.02f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("MType_Move"), 1.f);
+    for (const bool aim : {true, false, true}) {  // each press of "Aim" toggles aiming
+        engine::InputFeed::SetButtonDown("Aim");
+        world.Tick(0.02f);
+        engine::InputFeed::SetButtonUp("Aim");
+        world.Tick(0.02f);
+        ASSERT_EQ(controller->IS_AIMING(), aim);
+        EXPECT_FLOAT_EQ(animator->GetFloat("MType_Move"), aim ? 3.f : 1.f) << "aiming " << aim;
+    }
 }
 
 TEST_F(PlayerTest, CrouchAndDeathShapeTheCapsule) {
