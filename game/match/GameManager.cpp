@@ -8,6 +8,7 @@
 #include "game/common/MyUtils.h"
 #include "game/common/NetworkNames.h"
 #include "game/common/PropiertiesKeys.h"
+#include "game/common/Scenes.h"
 #include "game/match/BotOwnership.h"
 #include "game/match/SpawnPoint.h"
 #include "game/player/PlayerMyController.h"
@@ -17,7 +18,6 @@
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/io/KeyValueStore.h"
 #include "platform/engine/math/Random.h"
-#include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/scene/Templates.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/WorldLocal.h"
@@ -290,7 +290,8 @@ void GameManager::OnPlayerLeft(const net::Player&) {
 }
 
 void GameManager::OnDisconnected(net::DisconnectReason) {
-    engine::SceneManager::LoadScene(names::kChoosedMap);
+    // Like every other switch: the fade covers the change and the scene offers are asked.
+    Korvi::SceneLoader::SwitchToScene(Korvi::Scenes::ChoosedMap);
 }
 
 }  // namespace game

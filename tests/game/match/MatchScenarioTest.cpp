@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/scenes/SceneLoaderBase.h"
 #include "game/common/PropiertiesKeys.h"
+#include "game/common/Scenes.h"
 #include "game/content/Content.h"
 #include "game/match/GameManager.h"
 #include "game/match/SpawnPoint.h"
@@ -240,10 +242,14 @@ TEST(MatchScenarioTest, LostConnectionReturnsToTheMapChoice) {
     match.Settle();
     match.server.reset();
     for (engine::World* w : {&a, &b}) {
+        bool faded = false;  // the switch runs through the scene loader's transition
         EXPECT_TRUE(match.RunUntil([&] {
-            return Match::In(*w,
-                             [] { return engine::SceneManager::GetActiveScene().Name() == "ChoosedMap"; });
+            return Match::In(*w, [&] {
+                faded = faded || Korvi::SceneManagement::SceneLoaderBase::GetTransitionHandler() != nullptr;
+                return engine::SceneManager::GetActiveScene().Name() == "ChoosedMap";
+            });
         })) << w->Config().name;
+        EXPECT_TRUE(faded) << w->Config().name;
         Match::In(*w, [] { EXPECT_EQ(GameManager::Instance(), nullptr); });
     }
 }
