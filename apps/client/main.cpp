@@ -26,6 +26,7 @@
 #include "game/common/MyUtils.h"
 #include "game/common/NetworkNames.h"
 #include "game/common/Nickname.h"
+#include "game/common/Scenes.h"
 #include "game/content/Content.h"
 #include "game/match/GameManager.h"
 #include "game/match/MapRoom.h"
@@ -389,8 +390,14 @@ int main(int argc, char** argv) {
     // No window, no sound card: the silent backend keeps sources and clips working.
     engine::AudioSystem::Use(window ? engine::AudioBackendKind::Auto : engine::AudioBackendKind::Silent);
 
+    // The framework's zero scene and placeholders for the game's scenes first; the game's content
+    // then takes over their indices.
+    std::vector<Korvi::Placeholders::PlaceholderScene> placeholders;
+    for (const Korvi::NamedScene& scene : Korvi::kSceneList)
+        if (scene.value != Korvi::Scenes::None)
+            placeholders.push_back({static_cast<int>(scene.value), scene.name});
+    Korvi::Placeholders::Register(placeholders);
     engine::SceneManager::RegisterScene(kSampleScene, BuildSample);
-    Korvi::Placeholders::Link();
     game::RegisterContent();
     // An explicit --nickname becomes the stored nickname, which the menu shows and the lobby uses.
     // Without one, the stored nickname (a new "Player" + number on the first start) is the name.

@@ -1,7 +1,10 @@
 #include "framework/placeholders/PlaceholderScenes.h"
 
 #include <cstddef>
+#include <iterator>
+#include <string>
 
+#include "framework/scenes/SceneLoaderBase.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/ui/Canvas.h"
@@ -29,9 +32,9 @@ engine::RectTransform& Stretched(engine::GameObject& object) {
     return rect;
 }
 
-void Build(std::string_view name, std::size_t slot) {
+void Build(const std::string& name, std::size_t slot) {
     engine::GameObject* marker = engine::GameObject::Create("PlaceholderScene");
-    marker->AddComponent<PlaceholderSceneMarker>().sceneName = std::string(name);
+    marker->AddComponent<PlaceholderSceneMarker>().sceneName = name;
 
     engine::GameObject* canvasObject = engine::GameObject::Create("Canvas");
     engine::RectTransform& canvasRect = engine::RectTransform::Ensure(*canvasObject);
@@ -52,30 +55,25 @@ void Build(std::string_view name, std::size_t slot) {
     title->transform().SetParent(&canvasRect.transform(), false);
     Stretched(*title);
     auto& text = title->AddComponent<engine::Text>();
-    text.SetText(std::string(name));
+    text.SetText(name);
     text.fontSize = 64;
     text.alignment = engine::TextAnchor::MiddleCenter;
     text.color = engine::Color::White();
     text.raycastTarget = false;
 }
 
-struct Registrations {
-    Registrations() {
-        for (std::size_t i = 0; i < kScenes.size(); ++i) {
-            const PlaceholderScene scene = kScenes[i];
-            if (scene.name.empty()) continue;
-            engine::SceneRegistrar(scene.buildIndex, std::string(scene.name),
-                                   [scene, i] { Build(scene.name, i); });
-        }
-    }
-};
-const Registrations g_registrations;
-
 }  // namespace
 
-const std::array<PlaceholderScene, 10>& Link() {
-    (void)&g_registrations;
-    return kScenes;
+void Register(std::span<const PlaceholderScene> scenes) {
+    const std::string zero(SceneManagement::SceneLoaderBase::zero_scene);
+    engine::SceneManager::RegisterScene(
+        zero, [zero] { Build(zero, 0); }, 0);
+    // The colours go by position, the zero scene's first.
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const std::string name(scenes[i].name);
+        engine::SceneManager::RegisterScene(
+            name, [name, slot = i + 1] { Build(name, slot); }, scenes[i].buildIndex);
+    }
 }
 
 }  // namespace Korvi::Placeholders

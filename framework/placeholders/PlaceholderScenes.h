@@ -1,14 +1,11 @@
 #pragma once
-// Placeholder scenes for the build list until the game's own scenes exist: the zero scene
-// "InitScene" and, at the indices of the game's scene enumeration, the menus, the five maps and
-// the lobby. Each holds a camera-less marker object and a canvas showing the scene's name over a
-// colour of its own, so that every transition runs end to end and shows where it arrived.
-//
-// The scenes are static registrations (engine::SceneRegistrar) of this library: reference
-// Placeholders::Link() from the application (or link the library whole) so that the linker keeps
-// them.
+// Placeholder scenes for the build list while an application's own scenes do not exist yet: the
+// zero scene "InitScene" and the scenes the application lists. Each holds a camera-less marker
+// object and a canvas showing the scene's name over a colour of its own, so that every transition
+// runs end to end and shows where it arrived. A real scene registered later with
+// engine::SceneManager::ReplaceScene takes over its placeholder's index.
 
-#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,26 +18,15 @@ struct PlaceholderScene {
     std::string_view name;
 };
 
-inline constexpr std::array<PlaceholderScene, 10> kScenes{{
-    {0, "InitScene"},
-    {1, "MainMenu"},
-    {2, "RateMeScene"},
-    {4, "NewAdsDemo"},
-    {5, "Desert"},
-    {6, "Squid_Game"},
-    {7, "Land"},
-    {8, "Dust"},
-    {9, "Mansion"},
-    {10, "ChoosedMap"},
-}};
-
 // The marker on a placeholder scene's root object "PlaceholderScene".
 class PlaceholderSceneMarker final : public engine::Component {
 public:
     std::string sceneName;
 };
 
-// Keeps the registrations linked in; returns the list.
-const std::array<PlaceholderScene, 10>& Link();
+// Adds to the current world's build list the zero scene at index 0 and a placeholder for each of
+// `scenes` (index 1 and up, names other than the zero scene's). The names are copied. Call once
+// per world, before anything else joins the build list.
+void Register(std::span<const PlaceholderScene> scenes);
 
 }  // namespace Korvi::Placeholders

@@ -9,10 +9,12 @@
 // The application then ticks the world.
 //
 // Linking: the scene loader's and the splash movie's start-up hooks are static registrations in
-// this library. Boot::Start references them, so an application that calls it links them in. The
-// placeholder scenes (framework_placeholders) and any other static registrations must be
-// referenced too: call Korvi::Placeholders::Link(), or link the library whole
-// (target_link_libraries(app PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,framework_placeholders>")).
+// this library. Boot::Start references them, so an application that calls it links them in. Any
+// other static registrations must be referenced too, or their library linked whole
+// (target_link_libraries(app PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,the_library>")).
+//
+// The build list is the application's: until its own scenes exist, it lists placeholders for them
+// (framework_placeholders, Korvi::Placeholders::Register), the zero scene among them.
 
 namespace Korvi {
 

@@ -1,6 +1,5 @@
 #include "game/common/Scenes.h"
 
-#include <array>
 #include <utility>
 
 #include "framework/ads/AdsManager.h"
@@ -12,23 +11,6 @@ namespace Korvi {
 namespace {
 
 using SceneManagement::SceneLoaderBase;
-
-struct NamedScene {
-    Scenes value;
-    std::string_view name;
-};
-constexpr std::array<NamedScene, 10> kScenes = {{
-    {Scenes::None, "None"},
-    {Scenes::MainMenu, "MainMenu"},
-    {Scenes::RateMeScene, "RateMeScene"},
-    {Scenes::NewAdsDemo, "NewAdsDemo"},
-    {Scenes::Desert, "Desert"},
-    {Scenes::Squid_Game, "Squid_Game"},
-    {Scenes::Land, "Land"},
-    {Scenes::Dust, "Dust"},
-    {Scenes::Mansion, "Mansion"},
-    {Scenes::ChoosedMap, "ChoosedMap"},
-}};
 
 struct SceneLoadedState {
     SafeEvent<void(Scenes, Scenes)> event;
@@ -54,13 +36,13 @@ void Listen(bool on) {
 }  // namespace
 
 std::string_view SceneName(Scenes scene) {
-    for (const NamedScene& s : kScenes)
+    for (const NamedScene& s : kSceneList)
         if (s.value == scene) return s.name;
     return "None";
 }
 
 Scenes SceneFromName(std::string_view name) {
-    for (const NamedScene& s : kScenes)
+    for (const NamedScene& s : kSceneList)
         if (s.name == name) return s.value;
     return Scenes::None;
 }

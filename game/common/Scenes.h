@@ -2,6 +2,7 @@
 // The game's scenes by build index, and the one way the game changes scenes outside the room's
 // map load: a thin layer over the framework's SceneLoaderBase that speaks in `Scenes` values.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,24 @@ enum class Scenes : int {
     Mansion = 9,
     ChoosedMap = 10,
 };
+
+struct NamedScene {
+    Scenes value;
+    std::string_view name;
+};
+// Every value with its name, by build index (None first): the game's build list.
+inline constexpr std::array<NamedScene, 10> kSceneList = {{
+    {Scenes::None, "None"},
+    {Scenes::MainMenu, "MainMenu"},
+    {Scenes::RateMeScene, "RateMeScene"},
+    {Scenes::NewAdsDemo, "NewAdsDemo"},
+    {Scenes::Desert, "Desert"},
+    {Scenes::Squid_Game, "Squid_Game"},
+    {Scenes::Land, "Land"},
+    {Scenes::Dust, "Dust"},
+    {Scenes::Mansion, "Mansion"},
+    {Scenes::ChoosedMap, "ChoosedMap"},
+}};
 
 // "None" for a value outside the enumeration.
 std::string_view SceneName(Scenes scene);

@@ -1,5 +1,5 @@
 #pragma once
-// The sample scene the client opens until the game exists, and that the screenshot test checks:
+// The renderer's test scene, which the client opens with --scene Sample and the screenshot test checks:
 // lit primitives on a ground plane under a sun with shadows and light fog, a few effects (smoke,
 // fire, a laser line, a name label with a health bar), and a canvas with a title text and a
 // button. Built in the current world's active scene.

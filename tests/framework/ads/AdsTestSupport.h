@@ -11,19 +11,19 @@
 #include "framework/ads/BaseBannerLifecycle.h"
 #include "framework/core/AdsInterop.h"
 #include "framework/core/KorviDebug.h"
-#include "framework/placeholders/PlaceholderScenes.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/engine/io/KeyValueStore.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/system/Platform.h"
 #include "tests/framework/core/FrameworkTestSupport.h"
+#include "tests/support/GameScenePlaceholders.h"
 
 namespace adstest {
 
 class AdsFixture : public fwtest::WorldFixture {
 protected:
     AdsFixture() {
-        Korvi::Placeholders::Link();
+        game::support::RegisterGameScenePlaceholders();
         engine::Platform::Facts().platform = engine::RuntimePlatform::Android;
         Korvi::KorviDebugExtensions::SetEnabled(Korvi::KorviDebug::ADS, true);
         adsdk::Behaviour b;

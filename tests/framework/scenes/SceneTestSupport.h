@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "framework/core/KorviDebug.h"
-#include "framework/placeholders/PlaceholderScenes.h"
 #include "framework/scenes/DefaultFadeScreen.h"
 #include "framework/scenes/LoadableObject.h"
 #include "framework/scenes/SceneLoaderBase.h"
@@ -19,6 +18,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "tests/framework/core/FrameworkTestSupport.h"
+#include "tests/support/GameScenePlaceholders.h"
 
 namespace scenetest {
 
@@ -100,7 +100,7 @@ inline engine::Routine TracedWork(Trace* trace, std::string name, int frames) {
 class SceneFixture : public fwtest::WorldFixture {
 protected:
     SceneFixture() {
-        Korvi::Placeholders::Link();
+        game::support::RegisterGameScenePlaceholders();
         Korvi::KorviDebugExtensions::SetEnabled(Korvi::KorviDebug::SceneLoader, true);
     }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "framework/core/AwakeStatic.h"
-#include "framework/placeholders/PlaceholderScenes.h"
 #include "framework/scenes/SplashMovie.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/scene/StartupHooks.h"
@@ -143,7 +142,9 @@ TEST_F(StartupTest, SplashMovieIsHandedToThePlayerBeforeTheZeroSceneLoads) {
 }
 
 TEST_F(StartupTest, EachPlaceholderSceneIsListedAtItsIndexAndShowsItsName) {
-    for (const Korvi::Placeholders::PlaceholderScene& scene : Korvi::Placeholders::Link()) {
+    std::vector<Korvi::Placeholders::PlaceholderScene> scenes = game::support::GameScenePlaceholders();
+    scenes.insert(scenes.begin(), Korvi::Placeholders::PlaceholderScene{0, SceneLoaderBase::zero_scene});
+    for (const Korvi::Placeholders::PlaceholderScene& scene : scenes) {
         const std::string name(scene.name);
         EXPECT_EQ(engine::SceneManager::BuildIndexOf(name), scene.buildIndex) << name;
         StartIn(name);

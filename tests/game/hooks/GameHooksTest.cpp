@@ -14,6 +14,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/input/InputFeed.h"
 #include "tests/framework/ads/AdsTestSupport.h"
+#include "tests/support/GameScenePlaceholders.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
 class GameStartupTest : public fwtest::WorldFixture {
 protected:
     GameStartupTest() {
-        Korvi::Placeholders::Link();
+        game::support::RegisterGameScenePlaceholders();
         game::LinkGameHooks();
         engine::Platform::Facts().platform = engine::RuntimePlatform::Editor;  // the manager at once
     }
