@@ -1,0 +1,104 @@
+#include "game/autopilot/Game.h"
+
+#include "game/combat/PlayerManager.h"
+#include "game/combat/Prop.h"
+#include "game/common/MyUtils.h"
+#include "game/common/NetworkNames.h"
+#include "game/common/Nickname.h"
+#include "game/common/Scenes.h"
+#include "game/content/Content.h"
+#include "game/match/GameManager.h"
+#include "game/match/MapRoom.h"
+#include "game/menus/LobbyConnection.h"
+#include "game/ui/GameSceneOffers.h"
+#include "game/ui/GuiManager.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/math/Random.h"
+#include "platform/engine/ui/Button.h"
+
+namespace game {
+namespace {
+
+engine::GameObject* LocalCharacter() {
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->player.Get() : nullptr;
+}
+
+PlayerManager* LivingLocalHealth() {
+    engine::GameObject* character = LocalCharacter();
+    PlayerManager* health = character ? character->GetComponent<PlayerManager>() : nullptr;
+    return health && !health->IsDead() ? health : nullptr;
+}
+
+GuiManager* HudWithRespawnUnlocked() {
+    GuiManager* gui = GuiManager::Instance();
+    return gui && gui->respawn_button && gui->respawn_button->IsInteractable() ? gui : nullptr;
+}
+
+}  // namespace
+
+void SeedRandomness(std::uint64_t seed) {
+    MyUtils::Rng().Seed(seed);
+}
+
+std::vector<GameScene> GameScenes() {
+    std::vector<GameScene> scenes;
+    for (const Korvi::NamedScene& scene : Korvi::kSceneList)
+        if (scene.value != Korvi::Scenes::None) scenes.push_back({static_cast<int>(scene.value), scene.name});
+    return scenes;
+}
+
+void RegisterGame() {
+    RegisterContent();
+    LinkGameHooks();
+}
+
+std::string SettleNickname(const std::optional<std::string>& given) {
+    if (!given) return LocalNickname();
+    StoreNickname(*given);
+    return *given;
+}
+
+std::string ArrangeFirstScene(const std::string& scene) {
+    if (!IsMapScene(scene)) return scene;
+    PlayMapInRoom(scene, names::kChoosedMap);
+    return names::kChoosedMap;
+}
+
+void SetLobbyServer(const net::NetworkSettings& settings) {
+    SetLobbyConnection(settings);
+}
+
+bool LocalCharacterAlive() {
+    return LivingLocalHealth() != nullptr;
+}
+
+void KillLocalCharacter() {
+    if (PlayerManager* health = LivingLocalHealth())
+        health->TakeDamage(health->current_hp, PlayerManager::kExplosionKiller);
+}
+
+bool RespawnUnlocked() {
+    return HudWithRespawnUnlocked() != nullptr;
+}
+
+void PressRespawn() {
+    if (GuiManager* gui = HudWithRespawnUnlocked()) gui->OnClickRespawnButton();
+}
+
+std::optional<int> DetonatePropsNearLocalCharacter(float reach) {
+    const engine::GameObject* character = LocalCharacter();
+    if (!character) return std::nullopt;
+    int count = 0;
+    for (Prop* prop : engine::FindObjectsOfType<Prop>()) {
+        if (prop->prop_type != PropType::Explode) continue;
+        if (engine::Vector3::Distance(prop->transform().Position(), character->transform().Position()) >
+            reach)
+            continue;
+        prop->TakeDamageProp();
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace game

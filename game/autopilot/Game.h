@@ -1,0 +1,68 @@
+#pragma once
+// The game as the applications see it: the one header of game/ they include. With a world
+// current, an application seeds the game's randomness, registers the game, settles the nickname,
+// arranges the first scene and tells the lobby its room server; then it ticks the world, or
+// hands it to the headless autopilot match (Autopilot.h). The rest of game/ is the game's own.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/autopilot/Autopilot.h"
+
+namespace net {
+struct NetworkSettings;
+}
+
+namespace game {
+
+// ----- start-up, in this order
+
+// Every start plays differently (spawn points, bonuses, a first nickname); a new world without
+// this keeps its fixed seed, as tests want.
+void SeedRandomness(std::uint64_t seed);
+
+struct GameScene {
+    int buildIndex;
+    std::string_view name;
+};
+// The game's scenes by build index (the menus, the maps, the level choice); the zero scene is
+// the framework's. The application lists placeholders for them before RegisterGame, which gives
+// those with content their real builders at the same index.
+std::vector<GameScene> GameScenes();
+
+// Registers the game in the current world: templates, map scenes and network vocabulary, and the
+// framework hooks (scene offers, the banner lifecycle, the ads manager's start-up). Once per
+// world, before the first scene load.
+void RegisterGame();
+
+// The player's name for this run. A given name becomes the stored nickname, which the menu shows
+// and the lobby uses, and is returned as given; without one, the stored nickname (a new "Player"
+// + number on the first start).
+std::string SettleNickname(const std::optional<std::string>& given);
+
+// The scene the start-up transition goes to for `scene`. A map is played in its room: the level
+// choice comes first, and the map is loaded once the client is in the map's room. Any other scene
+// (or none) is itself.
+std::string ArrangeFirstScene(const std::string& scene);
+
+// The room server the lobby connects, and reconnects, with.
+void SetLobbyServer(const net::NetworkSettings& settings);
+
+// ----- for looking at things: acts on the current world's match, when there is one
+
+// The local character exists and is alive.
+bool LocalCharacterAlive();
+// Kills the local character at once, credited to an explosion. Nothing unless it is alive.
+void KillLocalCharacter();
+// The HUD's respawn button exists and can be pressed (it unlocks a while after a death).
+bool RespawnUnlocked();
+// Presses the HUD's respawn button. Nothing unless it is unlocked.
+void PressRespawn();
+// Sets off the exploding props within `reach` metres of the local character (each blows up on its
+// owner and chains as in play); how many. Nothing while there is no local character.
+std::optional<int> DetonatePropsNearLocalCharacter(float reach);
+
+}  // namespace game
