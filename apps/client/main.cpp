@@ -5,7 +5,6 @@
 //
 // Exit status: 0 done, 1 a requested screenshot was not written, 2 bad options.
 #include <imgui.h>
-#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -14,25 +13,15 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "apps/client/FreeLookCamera.h"
+#include "apps/client/Options.h"
 #include "framework/placeholders/PlaceholderScenes.h"
 #include "framework/scenes/Boot.h"
 #include "framework/scenes/SceneLoaderBase.h"
-#include "game/autopilot/Autopilot.h"
-#include "game/combat/PlayerManager.h"
-#include "game/combat/Prop.h"
-#include "game/common/MyUtils.h"
-#include "game/common/NetworkNames.h"
-#include "game/common/Nickname.h"
-#include "game/common/Scenes.h"
-#include "game/content/Content.h"
-#include "game/match/GameManager.h"
-#include "game/match/MapRoom.h"
-#include "game/menus/LobbyConnection.h"
-#include "game/ui/GameSceneOffers.h"
-#include "game/ui/GuiManager.h"
+#include "game/autopilot/Game.h"
 #include "platform/ads/StandIn.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/GameObject.h"
@@ -40,7 +29,6 @@
 #include "platform/engine/core/World.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/input/InputFeed.h"
-#include "platform/engine/math/Random.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/SampleScene.h"
@@ -52,68 +40,66 @@
 #include "platform/engine/window/Window.h"
 #include "platform/net/view/NetworkClient.h"
 
+// What the command line asks of a run for looking at things: scripted input (--press, --click,
+// --type), one death and respawn (--kill-frame), the exploding props set off (--explode-frame), a
+// scene switch through the framework's loader (--switch-scene at --switch-frame), and the
+// picture of the last frame (--screenshot).
+namespace client {
+
+// The frame-numbered drivers; each acts in the frame the options name, or waits frame by frame
+// for a character or a HUD to exist.
+class Drivers {
+public:
+    explicit Drivers(const Options& options);
+
+    // Runs them for `frame`, after the platform's events and before the world's tick.
+    void BeforeFrame(int frame);
+
+private:
+    void DriveRespawn();
+
+    std::vector<Scripted> script_;
+    int killFrame_;
+    int explodeFrame_;
+    std::string switchScene_;
+    int switchFrame_;
+    bool killed_ = false;
+    bool respawnPressed_ = false;
+    bool detonated_ = false;
+};
+
+// --screenshot: the picture is of the last frame. With --frames it is asked for in time, in the
+// frame before the end; otherwise one more frame is drawn for it once the run is over.
+class Screenshot {
+public:
+    Screenshot(std::string file, int frames);
+
+    // At the start of each frame: `ending` when the run is over (frames done, time up or the
+    // window closing), `closing` for the last. False when the loop stops before this frame.
+    bool BeforeFrame(int frame, bool ending, bool closing);
+    bool Requested() const { return requested_; }
+    // After the loop: a picture was wanted and not written.
+    bool Missing() const { return !file_.empty() && !*written_; }
+    const std::string& File() const { return file_; }
+
+private:
+    void Request();
+
+    std::string file_;
+    int frames_;
+    bool requested_ = false;
+    // Set by the renderer once the file is written; shared, as the request outlives no frame but
+    // must not depend on where this object lives.
+    std::shared_ptr<bool> written_ = std::make_shared<bool>(false);
+};
+
+}  // namespace client
+
+namespace client {
 namespace {
 
-constexpr const char* kSampleScene = "Sample";
-// Frames per second of the real-time loop when neither vsync nor the application sets a rate.
-constexpr int kDefaultFrameRate = 60;
-constexpr std::size_t kMaxNicknameBytes = 32;
-
-struct Options {
-    bool headless = false;
-    bool stats = false;  // the renderer's figures shown from the start
-    std::string server;
-    std::string nickname = "Player";
-    std::string scene;  // empty: start through the framework (InitScene, then MainMenu)
-    int frames = 0;
-    double seconds = 0.0;
-    std::string screenshot;
-    std::string platform = "desktop";
-    std::string data;
-    double fixedDt = 0.0;
-    std::string logLevel = "info";
-    // A scene switch through the framework's loader at a given frame (empty: none).
-    std::string switchScene;
-    int switchFrame = 0;
-    // From this frame on (0: never), the local character is killed once, and its respawn button
-    // pressed as soon as it unlocks: the respawn sequence without a player.
-    int killFrame = 0;
-    int explodeFrame = 0;
-    bool autopilot = false;
-    std::vector<std::string> presses;  // "Button@frame"
-    std::vector<std::string> clicks;   // "x,y@frame", pixels from the top-left
-    std::vector<std::string> typed;    // "text@frame"
-};
-
-// Scripted input at a frame: a virtual button (--press "Score@300"), a left click at a screen
-// point (--click "640,360@300", pixels from the top-left, as on a screenshot) or typed text
-// (--type "Ann@310").
-struct Scripted {
-    enum class Kind { Button, Click, Text };
-    Kind kind = Kind::Button;
-    std::string payload;
-    engine::Vector2 point;
-    int frame = 0;
-};
-
-std::optional<Scripted> ParseScripted(const std::string& text, Scripted::Kind kind) {
-    const auto at = text.rfind('@');
-    if (at == std::string::npos || at == 0 || at + 1 >= text.size()) return std::nullopt;
-    const std::string frame = text.substr(at + 1);
-    if (frame.size() > 9 || frame.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    Scripted s{kind, text.substr(0, at), {}, std::stoi(frame)};
-    if (kind == Scripted::Kind::Click) {
-        const auto comma = s.payload.find(',');
-        const std::string x = s.payload.substr(0, comma);
-        const std::string y = comma == std::string::npos ? "" : s.payload.substr(comma + 1);
-        auto number = [](const std::string& n) {
-            return !n.empty() && n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos;
-        };
-        if (!number(x) || !number(y)) return std::nullopt;
-        s.point = {static_cast<float>(std::stoi(x)), static_cast<float>(std::stoi(y))};
-    }
-    return s;
-}
+// How far from the local character --explode-frame sets off props.
+constexpr float kExplodeReach = 30.f;  // metres
 
 void RunScripted(const std::vector<Scripted>& script, int frame) {
     for (const Scripted& s : script) {
@@ -131,63 +117,74 @@ void RunScripted(const std::vector<Scripted>& script, int frame) {
     }
 }
 
-std::optional<engine::RuntimePlatform> ParsePlatform(const std::string& name) {
-    if (name == "desktop") return engine::RuntimePlatform::Desktop;
-    if (name == "editor") return engine::RuntimePlatform::Editor;
-    if (name == "android") return engine::RuntimePlatform::Android;
-    if (name == "ios") return engine::RuntimePlatform::IPhone;
-    return std::nullopt;
-}
+}  // namespace
 
-// "host:port" with a port in 1..65535 and a host of letters, digits, dots and dashes (or an
-// IPv6 literal in brackets). Nothing of it reaches a shell or a path.
-bool ValidServer(const std::string& text) {
-    const auto colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
-    const std::string host = text.substr(0, colon), port = text.substr(colon + 1);
-    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
-    const int p = std::stoi(port);
-    if (p < 1 || p > 65535) return false;
-    if (host.front() == '[')
-        return host.back() == ']' && host.find_first_not_of("[]0123456789abcdefABCDEF:") == std::string::npos;
-    return host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
-           std::string::npos;
-}
+Drivers::Drivers(const Options& options)
+    : script_(options.script),
+      killFrame_(options.killFrame),
+      explodeFrame_(options.explodeFrame),
+      switchScene_(options.switchScene),
+      switchFrame_(options.switchFrame) {}
 
-// The given room server, or the embedded one (started in this process, reachable by others on
-// the machine and the network) when none is given.
-void ConnectToRoomServer(const Options& o) {
-    net::NetworkSettings settings;
-    settings.nickname = o.nickname;
-    settings.appVersion = engine::Application::Version();
-    if (!o.server.empty()) {
-        const auto colon = o.server.rfind(':');
-        std::string host = o.server.substr(0, colon);
-        if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
-        settings.server =
-            net::Address{host, static_cast<std::uint16_t>(std::stoi(o.server.substr(colon + 1)))};
+void Drivers::BeforeFrame(int frame) {
+    if (killFrame_ > 0 && frame >= killFrame_) DriveRespawn();
+    RunScripted(script_, frame);
+    if (explodeFrame_ > 0 && frame >= explodeFrame_ && !detonated_) {
+        if (const std::optional<int> count = game::DetonatePropsNearLocalCharacter(kExplodeReach)) {
+            engine::Log::Info("client: set off " + std::to_string(*count) + " exploding props");
+            detonated_ = true;
+        }
     }
-    // The lobby reconnects with the same server when it finds itself disconnected.
-    game::SetLobbyConnection(settings);
-    net::NetworkClient& network = net::NetworkClient::Current();
-    if (!network.Connect(settings)) {
-        engine::Log::Error("client: no room server could be reached or started; playing without one");
+    if (!switchScene_.empty() && frame == switchFrame_) {
+        engine::Log::Info("client: switching to scene '" + switchScene_ + "'");
+        Korvi::SceneManagement::SceneLoaderBase::SwitchToScene(switchScene_);
+    }
+}
+
+// One death of the local character, then one press of the respawn button once the HUD unlocks it.
+void Drivers::DriveRespawn() {
+    if (respawnPressed_) return;
+    if (!killed_) {
+        if (!game::LocalCharacterAlive()) return;
+        engine::Log::Info("client: killing the local character");
+        game::KillLocalCharacter();
+        killed_ = true;
         return;
     }
-    if (const net::RoomServer* embedded = network.EmbeddedServer())
-        engine::Log::Info("client: embedded room server on port " + std::to_string(embedded->Port()) +
-                          " (others join with --server <this host>:" + std::to_string(embedded->Port()) +
-                          ")");
-    else
-        engine::Log::Info("client: connecting to room server " + o.server);
+    if (!game::RespawnUnlocked()) return;
+    engine::Log::Info("client: pressing the respawn button");
+    game::PressRespawn();
+    respawnPressed_ = true;
 }
+
+Screenshot::Screenshot(std::string file, int frames) : file_(std::move(file)), frames_(frames) {}
+
+bool Screenshot::BeforeFrame(int frame, bool ending, bool closing) {
+    if (ending) {
+        if (file_.empty() || requested_ || closing) return false;
+        Request();
+    } else if (!file_.empty() && frames_ > 0 && frame == frames_ - 1) {
+        Request();
+    }
+    return true;
+}
+
+void Screenshot::Request() {
+    requested_ = true;
+    engine::RenderSystem::RequestScreenshot(file_, [written = written_](bool ok) { *written = ok; });
+}
+
+}  // namespace client
+
+namespace client {
+namespace {
 
 void BuildSample() {
     engine::SampleScene scene = engine::SampleScene::Build();
     engine::Camera* camera = scene.camera.Get();
     if (!camera) return;
     engine::GameObject& eye = camera->gameObject();
-    eye.AddComponent<client::FreeLookCamera>();
+    eye.AddComponent<FreeLookCamera>();
     eye.AddComponent<engine::AudioListener>();
     // The button clicks audibly (the sound is generated at build time; silence without it).
     auto& speaker = eye.AddComponent<engine::AudioSource>();
@@ -202,7 +199,16 @@ void BuildSample() {
     }
 }
 
-// The renderer's figures in the debug overlay; F1 shows and hides them.
+}  // namespace
+
+void RegisterSampleScene() {
+    engine::SceneManager::RegisterScene(kSampleScene, BuildSample);
+}
+
+}  // namespace client
+
+namespace client {
+
 void AddStatsOverlay(bool shownAtStart) {
     auto shown = std::make_shared<bool>(shownAtStart);
     engine::DebugOverlay::Current().onGui += engine::Delegate<>::Anonymous([shown] {
@@ -227,302 +233,246 @@ void AddStatsOverlay(bool shownAtStart) {
     });
 }
 
-// --kill-frame: one death of the local character, then one press of the respawn button once the
-// HUD unlocks it. Waits (frame by frame) for a character and a HUD to exist.
-struct RespawnDrive {
-    bool killed = false;
-    bool pressed = false;
+}  // namespace client
+
+namespace {
+
+// Frames per second of the real-time loop when neither vsync nor the application sets a rate.
+constexpr int kDefaultFrameRate = 60;
+
+// How the client runs: in a window, or headless and why. What opening the window said is held
+// back, to be shown after the first line.
+struct Display {
+    std::unique_ptr<engine::Window> window;
+    std::string headlessReason;
+    std::vector<engine::LogLine> heldLines;
 };
 
-void DriveRespawn(RespawnDrive& drive) {
-    if (drive.pressed) return;
-    if (!drive.killed) {
-        game::GameManager* manager = game::GameManager::Instance();
-        engine::GameObject* character = manager ? manager->player.Get() : nullptr;
-        game::PlayerManager* health = character ? character->GetComponent<game::PlayerManager>() : nullptr;
-        if (!health || health->IsDead()) return;
-        engine::Log::Info("client: killing the local character");
-        health->TakeDamage(health->current_hp, game::PlayerManager::kExplosionKiller);
-        drive.killed = true;
-        return;
-    }
-    game::GuiManager* gui = game::GuiManager::Instance();
-    if (!gui || !gui->respawn_button || !gui->respawn_button->IsInteractable()) return;
-    engine::Log::Info("client: pressing the respawn button");
-    gui->OnClickRespawnButton();
-    drive.pressed = true;
+std::string HeadlessReason(const client::Options& o) {
+    if (o.headless) return "--headless";
+    if (!engine::Window::DisplayNamed()) return "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+    return {};
 }
 
-// --explode-frame: sets off the exploding props near the local character once (they blow up
-// on their owner and chain as in play). Waits (frame by frame) for a character to exist.
-bool DetonateNearbyProps() {
-    game::GameManager* manager = game::GameManager::Instance();
-    const engine::GameObject* character = manager ? manager->player.Get() : nullptr;
-    if (!character) return false;
-    constexpr float kReach = 30.f;  // metres
-    int count = 0;
-    for (game::Prop* prop : engine::FindObjectsOfType<game::Prop>()) {
-        if (prop->prop_type != game::PropType::Explode) continue;
-        if (engine::Vector3::Distance(prop->transform().Position(), character->transform().Position()) >
-            kReach)
-            continue;
-        prop->TakeDamageProp();
-        ++count;
+// A window unless there is already a reason to run headless; the reason to if it does not open.
+Display OpenWindow(std::string headlessReason, engine::LogLevel level) {
+    Display display{nullptr, std::move(headlessReason), {}};
+    if (!display.headlessReason.empty()) return display;
+    engine::LogSink& sink = *engine::CurrentLogSink();
+    const int token =
+        sink.Subscribe([&display](const engine::LogLine& line) { display.heldLines.push_back(line); });
+    sink.SetConsoleLevel(engine::LogLevel::None);
+    std::string why;
+    display.window = engine::Window::Open({}, &why);
+    sink.Unsubscribe(token);
+    sink.SetConsoleLevel(level);
+    if (!display.window) display.headlessReason = why;
+    return display;
+}
+
+void SayHowItRuns(const Display& display, engine::LogLevel level) {
+    if (display.window)
+        std::printf("client: windowed, %s\n", display.window->DeviceName().c_str());
+    else
+        std::printf("client: running headless: %s\n", display.headlessReason.c_str());
+    std::fflush(stdout);
+    for (const engine::LogLine& line : display.heldLines)
+        if (line.level >= level)
+            std::fprintf(stderr, "[%s] %s\n", engine::LogLevelName(line.level), line.text.c_str());
+}
+
+// The build list: the framework's zero scene and placeholders for the game's scenes, the
+// renderer's test scene, then the game, whose scenes take over their placeholders' indices.
+void RegisterScenes() {
+    std::vector<Korvi::Placeholders::PlaceholderScene> placeholders;
+    for (const game::GameScene& scene : game::GameScenes())
+        placeholders.push_back({scene.buildIndex, scene.name});
+    Korvi::Placeholders::Register(placeholders);
+    client::RegisterSampleScene();
+    game::RegisterGame();
+}
+
+// Ads are drawn in the window, above every canvas. Unattended runs (--frames, --seconds) close
+// them after their countdown, as nobody is there to press the close button.
+void ShowAdsInWindow(const client::Options& o) {
+    adsdk::Behaviour ads = adsdk::StandIn::behaviour();
+    ads.presentation = adsdk::Presentation::Overlay;
+    ads.closeOverlayAutomatically = o.frames > 0 || o.seconds > 0;
+    adsdk::StandIn::Configure(ads);
+}
+
+bool ScenesKnown(const client::Options& o) {
+    if (!o.scene.empty() && engine::SceneManager::BuildIndexOf(o.scene) < 0) {
+        engine::Log::Error("client: unknown scene '" + o.scene + "'");
+        return false;
     }
-    engine::Log::Info("client: set off " + std::to_string(count) + " exploding props");
+    if (!o.switchScene.empty() && engine::SceneManager::BuildIndexOf(o.switchScene) < 0) {
+        engine::Log::Error("client: unknown scene '" + o.switchScene + "' for --switch-scene");
+        return false;
+    }
     return true;
+}
+
+// False when the framework did not start.
+bool StartFirstScene(const client::Options& o) {
+    if (o.scene == client::kSampleScene) {
+        // The renderer's test scene, without the framework.
+        engine::SceneManager::LoadScene(o.scene);
+        engine::SceneManager::RunPendingLoads();
+        return true;
+    }
+    // Through the framework: start-up hooks, "InitScene", then a fading switch to the first scene
+    // (MainMenu unless --scene names another).
+    if (!Korvi::Boot::Start()) {
+        engine::Log::Error("client: the framework did not start");
+        return false;
+    }
+    const std::string first = game::ArrangeFirstScene(o.scene);
+    if (first.empty()) return true;
+    // The first transition only exists from the end of the first frame; its target can be changed
+    // until it loads, which is after the screen is obscured.
+    auto done = std::make_shared<bool>(false);
+    Korvi::SceneManagement::SceneLoaderBase::OnScreenObscured() += [first, done] {
+        if (*done) return;
+        *done = true;
+        Korvi::SceneManagement::SceneLoaderBase::SetTargetScene(first);
+    };
+    return true;
+}
+
+// The given room server, or the embedded one (started in this process, reachable by others on
+// the machine and the network) when none is given.
+void ConnectToRoomServer(const client::Options& o) {
+    net::NetworkSettings settings;
+    settings.nickname = o.nickname;
+    settings.appVersion = engine::Application::Version();
+    if (!o.server.empty()) {
+        const auto colon = o.server.rfind(':');
+        std::string host = o.server.substr(0, colon);
+        if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+        settings.server =
+            net::Address{host, static_cast<std::uint16_t>(std::stoi(o.server.substr(colon + 1)))};
+    }
+    game::SetLobbyServer(settings);
+    net::NetworkClient& network = net::NetworkClient::Current();
+    if (!network.Connect(settings)) {
+        engine::Log::Error("client: no room server could be reached or started; playing without one");
+        return;
+    }
+    if (const net::RoomServer* embedded = network.EmbeddedServer())
+        engine::Log::Info("client: embedded room server on port " + std::to_string(embedded->Port()) +
+                          " (others join with --server <this host>:" + std::to_string(embedded->Port()) +
+                          ")");
+    else
+        engine::Log::Info("client: connecting to room server " + o.server);
+}
+
+// Each frame's delta: --fixed-dt as fast as possible, or the time since the last frame, paced by
+// vsync in a window and otherwise by sleeping to the target rate.
+class FrameClock {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    FrameClock(double fixedDt, const engine::Window* window) : fixedDt_(fixedDt), window_(window) {}
+
+    double SecondsSinceStart() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+
+    float NextDelta() {
+        if (fixedDt_ > 0.0) return static_cast<float>(fixedDt_);
+        if (!window_ || !window_->VsyncActive()) {
+            const int rate = engine::Application::TargetFrameRate() > 0
+                                 ? engine::Application::TargetFrameRate()
+                                 : kDefaultFrameRate;
+            nextFrame_ += std::chrono::microseconds(1000000 / rate);
+            const auto now = Clock::now();
+            if (nextFrame_ > now)
+                std::this_thread::sleep_until(nextFrame_);
+            else
+                nextFrame_ = now;  // late: do not try to catch up
+        }
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+        return dt;
+    }
+
+private:
+    double fixedDt_;
+    const engine::Window* window_;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_ = start_;
+    Clock::time_point nextFrame_ = start_;
+};
+
+// Ticks the world until --frames, --seconds, a quit or the closed window ends the run.
+void RunFrames(engine::World& world, engine::Window* window, const client::Options& o,
+               client::Drivers& drivers, client::Screenshot& screenshot) {
+    FrameClock clock(o.fixedDt, window);
+    for (int frame = 0;; ++frame) {
+        const bool framesDone = o.frames > 0 && frame >= o.frames;
+        const bool timeUp = o.seconds > 0 && clock.SecondsSinceStart() >= o.seconds;
+        const bool closing = world.QuitRequested() || (window && window->CloseRequested());
+        if (!screenshot.BeforeFrame(frame, framesDone || timeUp || closing, closing)) break;
+        if (window) window->PumpEvents();
+        drivers.BeforeFrame(frame);
+        world.Tick(clock.NextDelta());
+        if (screenshot.Requested() && framesDone) break;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Sandbox shooter client"};
-    Options o;
-    app.add_flag("--headless", o.headless, "no window and no GL context");
-    app.add_flag("--stats", o.stats, "show the renderer's figures from the start (F1 toggles them)");
-    app.add_option("--server", o.server, "room server as host:port (default: the embedded server)");
-    app.add_option("--nickname", o.nickname, "the player's name");
-    app.add_option("--scene", o.scene, "scene to start in (\"Sample\": the renderer's test scene)");
-    app.add_option("--frames", o.frames, "stop after this many frames (0 = no limit)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", o.seconds, "stop after this much time (0 = no limit)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--screenshot", o.screenshot, "write the last frame to this PNG file");
-    app.add_option("--platform", o.platform, "desktop, editor, android or ios")
-        ->check(CLI::IsMember({"desktop", "editor", "android", "ios"}));
-    app.add_option("--data", o.data, "persistent data folder");
-    app.add_option("--fixed-dt", o.fixedDt, "advance each frame by this many seconds, as fast as possible")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--log-level", o.logLevel, "debug, info, warning, error or none");
-    app.add_option("--switch-scene", o.switchScene,
-                   "switch to this scene through the scene loader at --switch-frame");
-    app.add_option("--switch-frame", o.switchFrame, "the frame of --switch-scene")
-        ->check(CLI::NonNegativeNumber);
-    app.add_flag("--autopilot", o.autopilot,
-                 "the local player plays by script (moves, aims, fires, respawns)");
-    app.add_option("--press", o.presses, "press a virtual button at a frame, e.g. Score@300 (repeatable)");
-    app.add_option("--click", o.clicks,
-                   "left click at x,y (pixels from the top-left) at a frame, e.g. 640,360@300");
-    app.add_option("--type", o.typed, "type text at a frame, e.g. Ann@310 (repeatable)");
-    app.add_option("--explode-frame", o.explodeFrame,
-                   "in a match, set off the exploding props near the local character at this frame")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--kill-frame", o.killFrame,
-                   "in a match, kill the local character at this frame and press respawn once it unlocks")
-        ->check(CLI::NonNegativeNumber);
-    CLI11_PARSE(app, argc, argv);
-    std::vector<Scripted> script;
-    const std::pair<const std::vector<std::string>*, Scripted::Kind> scripted[] = {
-        {&o.presses, Scripted::Kind::Button},
-        {&o.clicks, Scripted::Kind::Click},
-        {&o.typed, Scripted::Kind::Text}};
-    for (const auto& [texts, kind] : scripted) {
-        for (const std::string& text : *texts) {
-            const std::optional<Scripted> s = ParseScripted(text, kind);
-            if (!s) {
-                std::fprintf(stderr, "client: cannot read the scripted input '%s' (see --help)\n",
-                             text.c_str());
-                return 2;
-            }
-            script.push_back(*s);
-        }
-    }
-
-    engine::LogLevel level = engine::LogLevel::Info;
-    if (!engine::ParseLogLevel(o.logLevel, level)) {
-        std::fprintf(stderr, "client: unknown log level '%s'\n", o.logLevel.c_str());
-        return 2;
-    }
-    if (!o.server.empty() && !ValidServer(o.server)) {
-        std::fprintf(stderr, "client: --server wants host:port, got '%s'\n", o.server.c_str());
-        return 2;
-    }
-    if (o.nickname.empty() || o.nickname.size() > kMaxNicknameBytes) {
-        std::fprintf(stderr, "client: --nickname must have 1 to %zu bytes\n", kMaxNicknameBytes);
-        return 2;
-    }
-
+    client::Options o;
+    if (const std::optional<int> exit = client::ParseOptions(argc, argv, o)) return *exit;
     // Decided before anything else prints, so that the first line says how the client runs.
-    std::string headlessReason;
-    if (o.headless)
-        headlessReason = "--headless";
-    else if (!engine::Window::DisplayNamed())
-        headlessReason = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+    std::string headlessReason = HeadlessReason(o);
 
     engine::WorldConfig config;
     config.name = "client";
     if (!o.data.empty()) config.persistentDataPath = o.data;
     engine::World world(config);
     engine::WorldScope scope(world);
-    // Every start plays differently (spawn points, bonuses, a first nickname); tests keep the
-    // fixed seed of a new world.
-    game::MyUtils::Rng().Seed(std::random_device{}());
-    engine::CurrentLogSink()->SetConsoleLevel(level);
-    engine::Platform::Facts().platform = *ParsePlatform(o.platform);
+    game::SeedRandomness(std::random_device{}());
+    engine::CurrentLogSink()->SetConsoleLevel(o.logLevel);
+    engine::Platform::Facts().platform = o.platform;
 
-    std::unique_ptr<engine::Window> window;
-    std::vector<engine::LogLine> heldLines;
-    if (headlessReason.empty()) {
-        // What opening says goes after the first line: held back here, shown below.
-        engine::LogSink& sink = *engine::CurrentLogSink();
-        std::vector<engine::LogLine> held;
-        const int token = sink.Subscribe([&held](const engine::LogLine& line) { held.push_back(line); });
-        sink.SetConsoleLevel(engine::LogLevel::None);
-        std::string why;
-        window = engine::Window::Open({}, &why);
-        sink.Unsubscribe(token);
-        sink.SetConsoleLevel(level);
-        if (!window) headlessReason = why;
-        heldLines = std::move(held);
-    }
+    // Declared after the world, so that the renderer goes while the world is still current.
+    Display display = OpenWindow(std::move(headlessReason), o.logLevel);
+    engine::Window* window = display.window.get();
     // Headless with nothing else asked for: two autopilot players play a short match.
     const bool autopilotMatch =
         !window && o.scene.empty() && o.frames == 0 && o.seconds <= 0.0 && o.screenshot.empty();
-    if (autopilotMatch) o.scene = game::names::kDesert;
-    if (window)
-        std::printf("client: windowed, %s\n", window->DeviceName().c_str());
-    else
-        std::printf("client: running headless: %s\n", headlessReason.c_str());
-    std::fflush(stdout);
-    for (const engine::LogLine& line : heldLines)
-        if (line.level >= level)
-            std::fprintf(stderr, "[%s] %s\n", engine::LogLevelName(line.level), line.text.c_str());
+    if (autopilotMatch) o.scene = game::AutopilotMatchOptions{}.map;
+    SayHowItRuns(display, o.logLevel);
     // No window, no sound card: the silent backend keeps sources and clips working.
     engine::AudioSystem::Use(window ? engine::AudioBackendKind::Auto : engine::AudioBackendKind::Silent);
 
-    // The framework's zero scene and placeholders for the game's scenes first; the game's content
-    // then takes over their indices.
-    std::vector<Korvi::Placeholders::PlaceholderScene> placeholders;
-    for (const Korvi::NamedScene& scene : Korvi::kSceneList)
-        if (scene.value != Korvi::Scenes::None)
-            placeholders.push_back({static_cast<int>(scene.value), scene.name});
-    Korvi::Placeholders::Register(placeholders);
-    engine::SceneManager::RegisterScene(kSampleScene, BuildSample);
-    game::RegisterContent();
-    // An explicit --nickname becomes the stored nickname, which the menu shows and the lobby uses.
-    // Without one, the stored nickname (a new "Player" + number on the first start) is the name.
-    if (app.count("--nickname") > 0)
-        game::StoreNickname(o.nickname);
-    else
-        o.nickname = game::LocalNickname();
-    // The game's scene offers, its banner lifecycle and the ads manager's start-up hook.
-    game::LinkGameHooks();
-    if (window) {
-        // Ads are drawn in the window, above every canvas. Unattended runs (--frames, --seconds)
-        // close them after their countdown, as nobody is there to press the close button.
-        adsdk::Behaviour ads = adsdk::StandIn::behaviour();
-        ads.presentation = adsdk::Presentation::Overlay;
-        ads.closeOverlayAutomatically = o.frames > 0 || o.seconds > 0;
-        adsdk::StandIn::Configure(ads);
-    }
-    if (!o.scene.empty() && engine::SceneManager::BuildIndexOf(o.scene) < 0) {
-        engine::Log::Error("client: unknown scene '" + o.scene + "'");
-        return 2;
-    }
-    if (!o.switchScene.empty() && engine::SceneManager::BuildIndexOf(o.switchScene) < 0) {
-        engine::Log::Error("client: unknown scene '" + o.switchScene + "' for --switch-scene");
-        return 2;
-    }
-    if (o.scene == kSampleScene) {
-        // The renderer's test scene, without the framework.
-        engine::SceneManager::LoadScene(o.scene);
-        engine::SceneManager::RunPendingLoads();
-    } else {
-        // Through the framework: start-up hooks, "InitScene", then a fading switch to the first
-        // scene (MainMenu unless --scene names another).
-        if (!Korvi::Boot::Start()) {
-            engine::Log::Error("client: the framework did not start");
-            return 1;
-        }
-        std::string first = o.scene;
-        if (game::IsMapScene(o.scene)) {
-            // A map is played in its room: the level choice first, then the map once in the room.
-            first = game::names::kChoosedMap;
-            game::PlayMapInRoom(o.scene, first);
-        }
-        if (!first.empty()) {
-            // The first transition only exists from the end of the first frame; its target can be
-            // changed until it loads, which is after the screen is obscured.
-            auto done = std::make_shared<bool>(false);
-            Korvi::SceneManagement::SceneLoaderBase::OnScreenObscured() += [first, done] {
-                if (*done) return;
-                *done = true;
-                Korvi::SceneManagement::SceneLoaderBase::SetTargetScene(first);
-            };
-        }
-    }
-    if (window) AddStatsOverlay(o.stats);
+    RegisterScenes();
+    o.nickname = game::SettleNickname(o.nicknameGiven ? std::optional(o.nickname) : std::nullopt);
+    if (window) ShowAdsInWindow(o);
+    if (!ScenesKnown(o)) return 2;
+    if (!StartFirstScene(o)) return 1;
+    if (window) client::AddStatsOverlay(o.stats);
+
     ConnectToRoomServer(o);
     engine::Log::Info("client: player '" + o.nickname + "'" +
                       (o.scene.empty() ? "" : " starting in scene '" + o.scene + "'"));
 
-    RespawnDrive respawnDrive;
-    bool detonated = false;
     if (o.autopilot) game::StartAutopilot();
     if (autopilotMatch) {
         std::printf("client: no display: two autopilot players play a short match on the embedded server\n");
         std::fflush(stdout);
         return game::RunAutopilotMatch(world);
     }
+    client::Drivers drivers(o);
+    client::Screenshot screenshot(o.screenshot, o.frames);
+    RunFrames(world, window, o, drivers, screenshot);
 
-    bool screenshotRequested = false;
-    bool screenshotWritten = false;
-    const auto requestScreenshot = [&] {
-        screenshotRequested = true;
-        engine::RenderSystem::RequestScreenshot(o.screenshot, [&](bool ok) { screenshotWritten = ok; });
-    };
-
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    auto last = start;
-    auto nextFrame = start;
-    for (int frame = 0;; ++frame) {
-        const bool framesDone = o.frames > 0 && frame >= o.frames;
-        const bool timeUp =
-            o.seconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= o.seconds;
-        const bool closing = world.QuitRequested() || (window && window->CloseRequested());
-        if (framesDone || timeUp || closing) {
-            // The picture is of the last frame: with --frames it was asked for in time; otherwise
-            // one more frame is drawn for it.
-            if (o.screenshot.empty() || screenshotRequested || closing) break;
-            requestScreenshot();
-        } else if (!o.screenshot.empty() && o.frames > 0 && frame == o.frames - 1) {
-            requestScreenshot();
-        }
-        if (window) window->PumpEvents();
-        if (o.killFrame > 0 && frame >= o.killFrame) DriveRespawn(respawnDrive);
-        RunScripted(script, frame);
-        if (o.explodeFrame > 0 && frame >= o.explodeFrame && !detonated) detonated = DetonateNearbyProps();
-        if (!o.switchScene.empty() && frame == o.switchFrame) {
-            engine::Log::Info("client: switching to scene '" + o.switchScene + "'");
-            Korvi::SceneManagement::SceneLoaderBase::SwitchToScene(o.switchScene);
-        }
-
-        float dt = static_cast<float>(o.fixedDt);
-        if (o.fixedDt <= 0.0) {
-            // Vsync paces a window; otherwise sleep to the target rate.
-            if (!window || !window->VsyncActive()) {
-                const int rate = engine::Application::TargetFrameRate() > 0
-                                     ? engine::Application::TargetFrameRate()
-                                     : kDefaultFrameRate;
-                nextFrame += std::chrono::microseconds(1000000 / rate);
-                const auto now = Clock::now();
-                if (nextFrame > now)
-                    std::this_thread::sleep_until(nextFrame);
-                else
-                    nextFrame = now;  // late: do not try to catch up
-            }
-            const auto now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        world.Tick(dt);
-        if (screenshotRequested && framesDone) break;
-    }
     engine::Log::Info("client: stopped after " + std::to_string(engine::Time::FrameCount()) + " frames");
-    window.reset();  // the renderer goes while the world is still current
-    if (!o.screenshot.empty() && !screenshotWritten) {
-        engine::Log::Error("client: the screenshot '" + o.screenshot + "' was not written");
+    display.window.reset();  // the renderer goes while the world is still current
+    if (screenshot.Missing()) {
+        engine::Log::Error("client: the screenshot '" + screenshot.File() + "' was not written");
         return 1;
     }
     return 0;
