@@ -4,8 +4,6 @@
 // room of that map and plays it.
 //
 // Exit status: 0 done, 1 a requested screenshot was not written, 2 bad options.
-#include <imgui.h>
-
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -16,224 +14,23 @@
 #include <utility>
 #include <vector>
 
-#include "apps/client/FreeLookCamera.h"
+#include "apps/client/Drivers.h"
 #include "apps/client/Options.h"
+#include "apps/client/SampleScene.h"
+#include "apps/client/StatsOverlay.h"
 #include "framework/placeholders/PlaceholderScenes.h"
 #include "framework/scenes/Boot.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "game/autopilot/Game.h"
 #include "platform/ads/StandIn.h"
 #include "platform/engine/audio/Audio.h"
-#include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
-#include "platform/engine/input/Input.h"
-#include "platform/engine/input/InputFeed.h"
-#include "platform/engine/render/Camera.h"
-#include "platform/engine/render/RenderSystem.h"
-#include "platform/engine/render/SampleScene.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/Platform.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/DebugOverlay.h"
 #include "platform/engine/window/Window.h"
 #include "platform/net/view/NetworkClient.h"
-
-// What the command line asks of a run for looking at things: scripted input (--press, --click,
-// --type), one death and respawn (--kill-frame), the exploding props set off (--explode-frame), a
-// scene switch through the framework's loader (--switch-scene at --switch-frame), and the
-// picture of the last frame (--screenshot).
-namespace client {
-
-// The frame-numbered drivers; each acts in the frame the options name, or waits frame by frame
-// for a character or a HUD to exist.
-class Drivers {
-public:
-    explicit Drivers(const Options& options);
-
-    // Runs them for `frame`, after the platform's events and before the world's tick.
-    void BeforeFrame(int frame);
-
-private:
-    void DriveRespawn();
-
-    std::vector<Scripted> script_;
-    int killFrame_;
-    int explodeFrame_;
-    std::string switchScene_;
-    int switchFrame_;
-    bool killed_ = false;
-    bool respawnPressed_ = false;
-    bool detonated_ = false;
-};
-
-// --screenshot: the picture is of the last frame. With --frames it is asked for in time, in the
-// frame before the end; otherwise one more frame is drawn for it once the run is over.
-class Screenshot {
-public:
-    Screenshot(std::string file, int frames);
-
-    // At the start of each frame: `ending` when the run is over (frames done, time up or the
-    // window closing), `closing` for the last. False when the loop stops before this frame.
-    bool BeforeFrame(int frame, bool ending, bool closing);
-    bool Requested() const { return requested_; }
-    // After the loop: a picture was wanted and not written.
-    bool Missing() const { return !file_.empty() && !*written_; }
-    const std::string& File() const { return file_; }
-
-private:
-    void Request();
-
-    std::string file_;
-    int frames_;
-    bool requested_ = false;
-    // Set by the renderer once the file is written; shared, as the request outlives no frame but
-    // must not depend on where this object lives.
-    std::shared_ptr<bool> written_ = std::make_shared<bool>(false);
-};
-
-}  // namespace client
-
-namespace client {
-namespace {
-
-// How far from the local character --explode-frame sets off props.
-constexpr float kExplodeReach = 30.f;  // metres
-
-void RunScripted(const std::vector<Scripted>& script, int frame) {
-    for (const Scripted& s : script) {
-        if (s.kind == Scripted::Kind::Button) {
-            if (frame == s.frame) engine::InputFeed::SetButtonDown(s.payload);
-            if (frame == s.frame + 1) engine::InputFeed::SetButtonUp(s.payload);
-        } else if (s.kind == Scripted::Kind::Click) {
-            const engine::Vector2 feed{s.point.x, static_cast<float>(engine::Screen::Height()) - s.point.y};
-            if (frame == s.frame - 1 || frame == s.frame) engine::InputFeed::SetMousePosition(feed);
-            if (frame == s.frame) engine::InputFeed::MouseButtonDown(0);
-            if (frame == s.frame + 1) engine::InputFeed::MouseButtonUp(0);
-        } else if (frame == s.frame) {
-            engine::InputFeed::AddText(s.payload);
-        }
-    }
-}
-
-}  // namespace
-
-Drivers::Drivers(const Options& options)
-    : script_(options.script),
-      killFrame_(options.killFrame),
-      explodeFrame_(options.explodeFrame),
-      switchScene_(options.switchScene),
-      switchFrame_(options.switchFrame) {}
-
-void Drivers::BeforeFrame(int frame) {
-    if (killFrame_ > 0 && frame >= killFrame_) DriveRespawn();
-    RunScripted(script_, frame);
-    if (explodeFrame_ > 0 && frame >= explodeFrame_ && !detonated_) {
-        if (const std::optional<int> count = game::DetonatePropsNearLocalCharacter(kExplodeReach)) {
-            engine::Log::Info("client: set off " + std::to_string(*count) + " exploding props");
-            detonated_ = true;
-        }
-    }
-    if (!switchScene_.empty() && frame == switchFrame_) {
-        engine::Log::Info("client: switching to scene '" + switchScene_ + "'");
-        Korvi::SceneManagement::SceneLoaderBase::SwitchToScene(switchScene_);
-    }
-}
-
-// One death of the local character, then one press of the respawn button once the HUD unlocks it.
-void Drivers::DriveRespawn() {
-    if (respawnPressed_) return;
-    if (!killed_) {
-        if (!game::LocalCharacterAlive()) return;
-        engine::Log::Info("client: killing the local character");
-        game::KillLocalCharacter();
-        killed_ = true;
-        return;
-    }
-    if (!game::RespawnUnlocked()) return;
-    engine::Log::Info("client: pressing the respawn button");
-    game::PressRespawn();
-    respawnPressed_ = true;
-}
-
-Screenshot::Screenshot(std::string file, int frames) : file_(std::move(file)), frames_(frames) {}
-
-bool Screenshot::BeforeFrame(int frame, bool ending, bool closing) {
-    if (ending) {
-        if (file_.empty() || requested_ || closing) return false;
-        Request();
-    } else if (!file_.empty() && frames_ > 0 && frame == frames_ - 1) {
-        Request();
-    }
-    return true;
-}
-
-void Screenshot::Request() {
-    requested_ = true;
-    engine::RenderSystem::RequestScreenshot(file_, [written = written_](bool ok) { *written = ok; });
-}
-
-}  // namespace client
-
-namespace client {
-namespace {
-
-void BuildSample() {
-    engine::SampleScene scene = engine::SampleScene::Build();
-    engine::Camera* camera = scene.camera.Get();
-    if (!camera) return;
-    engine::GameObject& eye = camera->gameObject();
-    eye.AddComponent<FreeLookCamera>();
-    eye.AddComponent<engine::AudioListener>();
-    // The button clicks audibly (the sound is generated at build time; silence without it).
-    auto& speaker = eye.AddComponent<engine::AudioSource>();
-    if (auto click = engine::AudioClip::Load("Sounds/Click"); click && scene.button) {
-        engine::Ref<engine::AudioSource> source(&speaker);
-        scene.button->onClick += engine::Delegate<>::Keyed(
-            &speaker,
-            [source, click] {
-                if (engine::AudioSource* s = source.Get()) s->PlayOneShot(click);
-            },
-            &speaker);
-    }
-}
-
-}  // namespace
-
-void RegisterSampleScene() {
-    engine::SceneManager::RegisterScene(kSampleScene, BuildSample);
-}
-
-}  // namespace client
-
-namespace client {
-
-void AddStatsOverlay(bool shownAtStart) {
-    auto shown = std::make_shared<bool>(shownAtStart);
-    engine::DebugOverlay::Current().onGui += engine::Delegate<>::Anonymous([shown] {
-        if (engine::Input::GetKeyDown(engine::KeyCode::F1)) *shown = !*shown;
-        if (!*shown) return;
-        const engine::RenderStats& s = engine::RenderSystem::LastStats();
-        const float dt = engine::Time::UnscaledDeltaTime();
-        ImGui::SetNextWindowPos(ImVec2(16.f, 84.f), ImGuiCond_FirstUseEver);
-        ImGui::Begin("Renderer", nullptr,
-                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
-        ImGui::Text("%.0f fps", dt > 0.f ? 1.f / dt : 0.f);
-        ImGui::Text("draw calls %d, triangles %lld", s.drawCalls, static_cast<long long>(s.triangles));
-        ImGui::Text("visible %d, culled %d, particles %d", s.visibleRenderers, s.culledRenderers,
-                    s.particles);
-        const int level = engine::QualitySettings::GetQualityLevel();
-        ImGui::Text("quality %s", engine::QualitySettings::LevelName(level).c_str());
-        ImGui::SameLine();
-        if (ImGui::SmallButton("next"))
-            engine::QualitySettings::SetQualityLevel((level + 1) % engine::QualitySettings::Count());
-        ImGui::TextDisabled("right mouse: look, WASD: move, F11: fullscreen, F1: hide");
-        ImGui::End();
-    });
-}
-
-}  // namespace client
 
 namespace {
 
