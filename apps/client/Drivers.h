@@ -54,8 +54,8 @@ private:
     std::string file_;
     int frames_;
     bool requested_ = false;
-    // Set by the renderer once the file is written; shared, as the request outlives no frame but
-    // must not depend on where this object lives.
+    // Set by the renderer's callback once the file is written; shared with it, so that the
+    // callback does not depend on where this object lives.
     std::shared_ptr<bool> written_ = std::make_shared<bool>(false);
 };
 
