@@ -2,8 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -51,6 +57,47 @@ bool ContainsNul(std::string_view text) {
     return text.find('\0') != std::string_view::npos;
 }
 
+// The files SQLite keeps next to a database; they move with it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+constexpr std::string_view kInMemory = "settings are kept in memory for this session and will not be saved";
+
+std::string NotSavedText(const std::filesystem::path& path, const std::string& reason) {
+    return "cannot open settings file " + QuoteForLog(path.string()) + " (" + reason + "); " +
+           std::string(kInMemory);
+}
+
+// Which file a path names, to notice that another process replaced it.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// `path` for a "file:" URI: every byte but unreserved ones and '/' as %XX.
+std::string PercentEncoded(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : path) {
+        auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void KeyValueStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
@@ -59,83 +106,363 @@ void KeyValueStore::StatementDeleter::operator()(sqlite3_stmt* statement) const 
 
 KeyValueStore::KeyValueStore() = default;
 
-KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
+KeyValueStore::KeyValueStore(std::filesystem::path file, KeyValueStoreOptions options)
+    : file_(std::move(file)), options_(std::move(options)) {
     if (file_.empty()) return;
-    if (!Open()) CloseDatabase();
+    Open();
 }
 
 KeyValueStore::~KeyValueStore() {
     CloseDatabase();
 }
 
-bool KeyValueStore::Open() {
-    auto fail = [this](const std::string& reason) {
-        Log::Error("KeyValueStore: cannot open " + QuoteForLog(file_.string()) + " (" + reason +
-                   "); settings are kept in memory for this session");
-        return false;
-    };
+void KeyValueStore::Open() {
+    using Kind = KeyValueStoreNotice::Kind;
     std::error_code error;
     // An absolute path never reads as a URI ("file:...") whatever SQLite's build options.
-    std::filesystem::path path = std::filesystem::absolute(file_, error);
-    if (error) return fail(error.message());
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return fail("cannot create its folder: " + error.message());
+    const std::filesystem::path path = std::filesystem::absolute(file_, error);
+    if (error) return Report(Kind::NotSaved, file_, NotSavedText(file_, error.message()));
+    if (!options_.readOnly) {
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (error) {
+            return Report(Kind::NotSaved, path,
+                          NotSavedText(path, "cannot create its folder: " + error.message()));
+        }
+    }
+    // Another process on the same file may have moved a damaged file aside and started a
+    // fresh one while this one looked at it; then the fresh file is opened again, once.
+    for (int round = 0; round < 2; ++round) {
+        const std::optional<FileIdentity> examined = IdentityOf(path);
+        Attempt attempt;
+        using std::filesystem::file_type;
+        const file_type type = std::filesystem::status(path, error).type();
+        if (type != file_type::regular && type != file_type::not_found && type != file_type::none &&
+            type != file_type::unknown) {
+            attempt = {Verdict::kFailed, "it is not a regular file"};
+        } else if (type == file_type::regular && std::filesystem::file_size(path, error) == 0 && !error) {
+            // SQLite would take it for a new database; it is a file that lost its contents.
+            attempt = {Verdict::kDamaged, "the file is empty"};
+        } else if (options_.readOnly) {
+            attempt = {Verdict::kWriteRefused, "opened read-only on request"};
+        } else {
+            attempt = OpenReadWrite(path);
+        }
+        if (attempt.verdict == Verdict::kOk) return;
 
+        if (attempt.verdict == Verdict::kWriteRefused) {
+            Attempt read = OpenReadOnly(path);
+            if (read.verdict == Verdict::kOk) {
+                readOnly_ = true;
+                return Report(Kind::ReadOnly, path,
+                              "settings file " + QuoteForLog(path.string()) + " is read-only (" +
+                                  attempt.reason + "); its settings apply, but changes will not be saved");
+            }
+            values_.clear();
+            // A file that cannot even be read stays as it is: the refusal was about permission.
+            if (read.verdict != Verdict::kDamaged) {
+                std::string reason = options_.readOnly ? read.reason : attempt.reason;
+                if (!options_.readOnly && IdentityOf(path) && read.reason != attempt.reason) {
+                    reason += "; reading it failed too: " + read.reason;
+                }
+                return Report(Kind::NotSaved, path, NotSavedText(path, reason));
+            }
+            attempt = std::move(read);
+        }
+        if (attempt.verdict != Verdict::kDamaged)
+            return Report(Kind::NotSaved, path, NotSavedText(path, attempt.reason));
+
+        if (options_.readOnly) {
+            return Report(Kind::NotSaved, path,
+                          "settings file " + QuoteForLog(path.string()) + " is damaged (" + attempt.reason +
+                              ") and is left as it is (opened read-only); " + std::string(kInMemory));
+        }
+        if (IdentityOf(path) != examined && round == 0) continue;
+        return ReplaceDamaged(path, attempt.reason);
+    }
+}
+
+void KeyValueStore::ReplaceDamaged(const std::filesystem::path& path, const std::string& reason) {
+    using Kind = KeyValueStoreNotice::Kind;
+    const std::string damaged =
+        "settings file " + QuoteForLog(path.string()) + " is damaged (" + reason + ")";
+    const std::filesystem::path aside = AsideName(path);
+    if (std::error_code moved = Move(path, aside)) {
+        return Report(Kind::NotSaved, path,
+                      damaged + " and cannot be moved aside to " + QuoteForLog(aside.string()) + " (" +
+                          moved.message() + "); " + std::string(kInMemory));
+    }
+    // A log or journal left next to the fresh database would be replayed into it.
+    for (const char* suffix : kCompanions) {
+        const std::filesystem::path from = path.string() + suffix;
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(from, error))) continue;
+        if (std::error_code moved = Move(from, aside.string() + suffix)) {
+            return Report(Kind::NotSaved, path,
+                          damaged + "; it was moved to " + QuoteForLog(aside.string()) + ", but " +
+                              QuoteForLog(from.string()) + " cannot be moved alongside (" + moved.message() +
+                              "); " + std::string(kInMemory),
+                          aside);
+        }
+    }
+    if (Attempt fresh = OpenReadWrite(path); fresh.verdict != Verdict::kOk) {
+        values_.clear();
+        return Report(Kind::NotSaved, path,
+                      damaged + "; it is kept as " + QuoteForLog(aside.string()) +
+                          ", but a new one cannot be created (" + fresh.reason + "); " +
+                          std::string(kInMemory),
+                      aside);
+    }
+    Report(Kind::MovedAside, path,
+           "settings file " + QuoteForLog(path.string()) + " was damaged (" + reason + "); it is kept as " +
+               QuoteForLog(aside.string()) + " and new settings were started",
+           aside);
+}
+
+KeyValueStore::Verdict KeyValueStore::Classify(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return Verdict::kOk;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return Verdict::kDamaged;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            return Verdict::kWriteRefused;
+        default:
+            return Verdict::kFailed;
+    }
+}
+
+KeyValueStore::Attempt KeyValueStore::Failed(int rc) {
+    Attempt attempt{Classify(rc), ErrorText(rc)};
+    if (attempt.verdict == Verdict::kOk) attempt.verdict = Verdict::kFailed;
+    CloseDatabase();
+    values_.clear();
+    return attempt;
+}
+
+KeyValueStore::Attempt KeyValueStore::OpenReadWrite(const std::filesystem::path& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return fail(db_ ? LastError() : sqlite3_errstr(rc));
-    // SQLite quietly opens a write-protected file read-only; every write would then fail.
-    if (sqlite3_db_readonly(db_, "main") == 1) return fail("the file is read-only");
+    if (rc != SQLITE_OK) {
+        Attempt failed = Failed(rc);
+        // SQLite retries a refused creation read-only, and then reports that retry's reason.
+        std::error_code ignored;
+        if (!std::filesystem::exists(path, ignored) &&
+            ::faccessat(AT_FDCWD, path.parent_path().c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+            failed.reason =
+                "the file cannot be created in its folder: " + std::generic_category().message(errno);
+        }
+        return failed;
+    }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file is known to be sound, closing must not move a log into it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // SQLite quietly opens a write-protected file read-only; every write would then fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        CloseDatabase();
+        return {Verdict::kWriteRefused, "the file is write-protected"};
+    }
+    // Look before writing anything, so that a damaged file is moved aside byte for byte.
+    bool hasTable = false;
+    if (Attempt checked = CheckContents(hasTable); checked.verdict != Verdict::kOk) return checked;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // WAL with synchronous=NORMAL: a commit is one append to the log, which survives a killed
     // process; only a power cut can lose the last commits.
     Statement journal;
-    if (!Prepare("PRAGMA journal_mode=WAL", journal)) return fail(LastError());
-    if (sqlite3_step(journal.get()) != SQLITE_ROW) return fail(LastError());
+    if ((rc = Prepare("PRAGMA journal_mode=WAL", journal)) != SQLITE_OK) return Failed(rc);
+    if ((rc = sqlite3_step(journal.get())) != SQLITE_ROW) return Failed(rc);
     std::string mode(ColumnText(journal.get(), 0));
     journal.reset();
     if (mode != "wal") {
         Log::Warning("KeyValueStore: " + QuoteForLog(file_.string()) + " runs in journal mode " + mode +
                      " instead of wal");
     }
-    if (!Exec("PRAGMA synchronous=NORMAL") || !Exec(kCreateTable)) return fail(LastError());
-    if (!Prepare(kUpsert, upsert_) || !Prepare(kDeleteOne, deleteOne_) || !Prepare(kDeleteAll, deleteAll_)) {
-        return fail(LastError());
+    if ((rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failed(rc);
+    // Reading can work where writing cannot (a read-only shared-memory file left by another
+    // program): take the write lock once. Busy means another writer holds it, which is fine.
+    rc = Exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        Exec("ROLLBACK");
+    } else if ((rc & 0xff) != SQLITE_BUSY) {
+        return Failed(rc);
     }
-    if (!LoadAll()) return fail(LastError());
-    return true;
+    if ((rc = Exec(kCreateTable)) != SQLITE_OK) return Failed(rc);
+    if ((rc = Prepare(kUpsert, upsert_)) != SQLITE_OK ||
+        (rc = Prepare(kDeleteOne, deleteOne_)) != SQLITE_OK ||
+        (rc = Prepare(kDeleteAll, deleteAll_)) != SQLITE_OK) {
+        return Failed(rc);
+    }
+    if ((rc = LoadAll()) != SQLITE_DONE) return Failed(rc);
+    return {};
 }
 
-bool KeyValueStore::Exec(const char* sql) {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+KeyValueStore::Attempt KeyValueStore::OpenReadOnly(const std::filesystem::path& path) {
+    std::error_code error;
+    auto exists = [&](const std::filesystem::path& file) { return std::filesystem::exists(file, error); };
+    auto nonEmpty = [&](const char* suffix) {
+        const std::filesystem::path companion = path.string() + suffix;
+        return exists(companion) && std::filesystem::file_size(companion, error) != 0 && !error;
+    };
+    // Commits may still wait in a log beside the file (a killed writer): only a locking
+    // connection sees them. In a read-only folder it needs the -shm index to exist already.
+    if (nonEmpty("-wal") || nonEmpty("-journal")) {
+        const std::filesystem::path shm = path.string() + "-shm";
+        const bool hadShm = exists(shm);
+        Attempt locked = OpenReadOnlyWith(path.string(), SQLITE_OPEN_READONLY);
+        if (!hadShm && !exists(shm) && locked.verdict == Verdict::kWriteRefused) {
+            locked.reason =
+                "its last changes wait in its log, which cannot be read without a -shm file beside it";
+        }
+        // The index that connection made has the database's permission bits: a read-only one,
+        // left behind, would keep the file from being written once it is writable again. A
+        // file this process may not write has no writer that could be using the index.
+        if (!hadShm && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+            std::filesystem::remove(shm, error);
+        }
+        return locked;
+    }
+    // Otherwise the file holds every commit: read it as immutable, which creates no -wal or
+    // -shm file (a locking read-only connection would) and works in a read-only folder too.
+    return OpenReadOnlyWith("file://" + PercentEncoded(path.string()) + "?immutable=1",
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
-bool KeyValueStore::Prepare(const char* sql, Statement& out) {
+KeyValueStore::Attempt KeyValueStore::OpenReadOnlyWith(const std::string& name, int flags) {
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) return Failed(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    bool hasTable = false;
+    if (Attempt checked = CheckContents(hasTable); checked.verdict != Verdict::kOk) return checked;
+    if (hasTable && (rc = LoadAll()) != SQLITE_DONE) return Failed(rc);
+    CloseDatabase();
+    return {};
+}
+
+KeyValueStore::Attempt KeyValueStore::CheckContents(bool& hasTable) {
+    Statement statement;
+    int rc = Prepare("PRAGMA quick_check", statement);
+    if (rc != SQLITE_OK) return Failed(rc);
+    if ((rc = sqlite3_step(statement.get())) != SQLITE_ROW) return Failed(rc);
+    std::string verdict(ColumnText(statement.get(), 0));
+    if (verdict != "ok") {
+        CloseDatabase();
+        return {Verdict::kDamaged, "integrity check: " + verdict};
+    }
+    if ((rc = Prepare("SELECT type FROM sqlite_schema WHERE name = 'settings' COLLATE NOCASE", statement)) !=
+        SQLITE_OK) {
+        return Failed(rc);
+    }
+    rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_DONE) {
+        hasTable = false;
+        return {};
+    }
+    if (rc != SQLITE_ROW) return Failed(rc);
+    bool shaped = ColumnText(statement.get(), 0) == "table";
+    // Exactly the columns this store writes, keyed by `key`.
+    if ((rc = Prepare("SELECT name, pk FROM pragma_table_info('settings')", statement)) != SQLITE_OK) {
+        return Failed(rc);
+    }
+    constexpr std::string_view kColumns[] = {"key", "type", "value"};
+    std::size_t columns = 0;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const bool keyed = sqlite3_column_int(statement.get(), 1) == 1;
+        shaped = shaped && columns < std::size(kColumns) &&
+                 ColumnText(statement.get(), 0) == kColumns[columns] && keyed == (columns == 0);
+        ++columns;
+    }
+    if (rc != SQLITE_DONE) return Failed(rc);
+    if (!shaped || columns != std::size(kColumns)) {
+        CloseDatabase();
+        return {Verdict::kDamaged, "its settings table has the wrong shape"};
+    }
+    hasTable = true;
+    return {};
+}
+
+std::filesystem::path KeyValueStore::AsideName(const std::filesystem::path& path) const {
+    const std::time_t now = std::chrono::system_clock::to_time_t(
+        options_.now ? options_.now() : std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path.string() + ".corrupt-" + stamp;
+    std::error_code error;
+    auto taken = [&](const std::string& name) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(name, error))) return true;
+        for (const char* suffix : kCompanions) {
+            if (std::filesystem::exists(std::filesystem::symlink_status(name + suffix, error))) return true;
+        }
+        return false;
+    };
+    std::string name = base;
+    for (int n = 2; taken(name); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+std::error_code KeyValueStore::Move(const std::filesystem::path& from,
+                                    const std::filesystem::path& to) const {
+    if (options_.moveFile) return options_.moveFile(from, to);
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return error;
+}
+
+void KeyValueStore::Report(KeyValueStoreNotice::Kind kind, const std::filesystem::path& path,
+                           std::string text, std::filesystem::path movedTo) {
+    const std::string line = "KeyValueStore: " + text;
+    if (kind == KeyValueStoreNotice::Kind::NotSaved) {
+        Log::Error(line);
+    } else {
+        Log::Warning(line);
+    }
+    notice_ = KeyValueStoreNotice{kind, std::move(text), path, std::move(movedTo)};
+}
+
+int KeyValueStore::Exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+}
+
+int KeyValueStore::Prepare(const char* sql, Statement& out) {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     out.reset(statement);
-    return rc == SQLITE_OK && statement;
+    if (rc == SQLITE_OK && !statement) return SQLITE_MISUSE;  // empty SQL: never here
+    return rc;
 }
 
-bool KeyValueStore::LoadAll() {
+int KeyValueStore::LoadAll() {
     Statement select;
-    if (!Prepare(kSelectAll, select)) return false;
-    int rc;
+    int rc = Prepare(kSelectAll, select);
+    if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = select.get();
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) continue;
+        // Rows this store did not write (edited by hand, another program) are skipped rather
+        // than guessed at: keys must be text without NUL, types one of the three names, values
+        // of the stored type and within its range.
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_TEXT)
+            continue;
+        const int storage = sqlite3_column_type(row, 2);
         std::string key(ColumnText(row, 0));
+        if (ContainsNul(key)) continue;
         std::string_view type = ColumnText(row, 1);
-        int storage = sqlite3_column_type(row, 2);
-        // Rows this store did not write (edited by hand) are skipped rather than guessed at.
         if (type == "int" && storage == SQLITE_INTEGER) {
             sqlite3_int64 value = sqlite3_column_int64(row, 2);
             if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) continue;
             values_.insert_or_assign(std::move(key), Value(static_cast<int>(value)));
         } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            values_.insert_or_assign(std::move(key),
-                                     Value(static_cast<float>(sqlite3_column_double(row, 2))));
+            const double value = sqlite3_column_double(row, 2);
+            // Converting a finite double beyond float's range is undefined.
+            if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) continue;
+            values_.insert_or_assign(std::move(key), Value(static_cast<float>(value)));
         } else if (type == "float" && storage == SQLITE_NULL) {
             // SQLite stores NaN as NULL.
             values_.insert_or_assign(std::move(key), Value(std::numeric_limits<float>::quiet_NaN()));
@@ -145,7 +472,7 @@ bool KeyValueStore::LoadAll() {
             values_.insert_or_assign(std::move(key), Value(std::string(ColumnBlob(row, 2))));
         }
     }
-    return rc == SQLITE_DONE;
+    return rc;
 }
 
 void KeyValueStore::CloseDatabase() {
@@ -158,6 +485,19 @@ void KeyValueStore::CloseDatabase() {
 
 std::string KeyValueStore::LastError() const {
     return db_ ? sqlite3_errmsg(db_) : "no database";
+}
+
+std::string KeyValueStore::ErrorText(int rc) const {
+    if (rc == SQLITE_READONLY_DIRECTORY) return "its folder is write-protected";
+    std::string text = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    // The system's reason, where the failure came from the file system.
+    const int primary = rc & 0xff;
+    const int system = db_ ? sqlite3_system_errno(db_) : 0;
+    if (system != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+                        primary == SQLITE_PERM)) {
+        text += ": " + std::generic_category().message(system);
+    }
+    return text;
 }
 
 void KeyValueStore::RunWrite(sqlite3_stmt* statement, bool bound, const char* what, std::string_view key) {
@@ -273,14 +613,14 @@ WorldLocal<SettingsSlot> g_settings;
 
 }  // namespace
 
-KeyValueStore& Settings::Open(const std::filesystem::path& file) {
+KeyValueStore& Settings::Open(const std::filesystem::path& file, KeyValueStoreOptions options) {
     SettingsSlot& slot = g_settings.Get();
     if (slot.store && slot.store->IsPersistent() && !file.empty() && slot.store->File() == file) {
         return *slot.store;
     }
     // Close the old store before opening the new one so that one file never has two of them.
     slot.store.reset();
-    slot.store = std::make_unique<KeyValueStore>(file);
+    slot.store = std::make_unique<KeyValueStore>(file, std::move(options));
     return *slot.store;
 }
 
@@ -288,6 +628,12 @@ KeyValueStore& Settings::Store() {
     SettingsSlot& slot = g_settings.Get();
     if (!slot.store) slot.store = std::make_unique<KeyValueStore>();
     return *slot.store;
+}
+
+std::optional<KeyValueStoreNotice> Settings::OpenNotice() {
+    const SettingsSlot& slot = g_settings.Get();
+    if (!slot.store) return std::nullopt;
+    return slot.store->Notice();
 }
 
 }  // namespace engine

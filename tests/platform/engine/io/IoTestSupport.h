@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the io tests: a scratch folder removed afterwards, and a world-local
-// storage whose log sink counts error lines.
+// storage whose log sink counts error and warning lines.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/WorldLocal.h"
@@ -44,20 +45,28 @@ private:
     std::filesystem::path path_;
 };
 
-// A current world-local storage whose log sink counts error lines (also echoed to stderr).
+// A current world-local storage whose log sink counts error and warning lines and keeps
+// every line (also echoed to stderr).
 class LoggedWorld {
 public:
     LoggedWorld() : scope_(&storage_) {
         engine::CurrentLogSink()->Subscribe([this](const engine::LogLine& line) {
             if (line.level == engine::LogLevel::Error) ++errors_;
+            if (line.level == engine::LogLevel::Warning) ++warnings_;
+            lines_.push_back(line.text);
         });
     }
     int Errors() const { return errors_; }
+    int Warnings() const { return warnings_; }
+    // Every line written so far, oldest first.
+    const std::vector<std::string>& Lines() const { return lines_; }
 
 private:
     engine::WorldLocalStorage storage_;
     engine::WorldLocalStorage::Scope scope_;
     int errors_ = 0;
+    int warnings_ = 0;
+    std::vector<std::string> lines_;
 };
 
 }  // namespace iotest
