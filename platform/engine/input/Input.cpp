@@ -1,6 +1,7 @@
 #include "platform/engine/input/Input.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/input/InputState.h"
 #include "platform/engine/system/Log.h"
@@ -98,6 +99,16 @@ void Input::SetMouseSensitivity(float unitsPerPixel) {
     for (AxisBinding& b : CurrentInputState().mapping.axes) {
         if (b.source != AxisSource::Keys) b.sensitivity = unitsPerPixel;
     }
+}
+
+void Input::SetUiPressTest(UiPressTest test) {
+    CurrentInputState().uiPressTest = std::move(test);
+}
+
+bool Input::IsMouseButtonTakenByUi(int button) {
+    const InputState* s = FindInputState();
+    return s && button >= 0 && button < kMouseButtonCount &&
+           s->mouseTakenByUi[static_cast<std::size_t>(button)];
 }
 
 float Input::GetAxis(std::string_view name) {

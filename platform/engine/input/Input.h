@@ -6,6 +6,7 @@
 //
 // Reads outside a world, or before the first frame, report nothing held and zero axes.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,12 +53,26 @@ public:
     // Sets the axis units per pixel of every mouse motion binding of the current mapping.
     static void SetMouseSensitivity(float unitsPerPixel);
 
+    // Whether the UI takes a pointer press that begins at `position` (pixels, origin
+    // bottom-left). The UI's event system installs it; empty, every press is game input.
+    using UiPressTest = std::function<bool(Vector2 position)>;
+    // BeginFrame asks the test once when a mouse button goes down or a finger touches, before any
+    // reader sees the frame. A press it takes is the UI's from its first frame to its release
+    // frame: the mapping's buttons and axes ignore that mouse button, and mouse motion while it
+    // is held, and the touch reads takenByUi. Where the press moves later changes nothing. Raw
+    // reads (GetMouseButton, GetTouch) still report it: the UI itself reads them.
+    static void SetUiPressTest(UiPressTest test);
+    // Whether the current press of mouse button `button` is the UI's (see SetUiPressTest), from
+    // its press frame to its release frame; false for numbers outside 0 - 6.
+    static bool IsMouseButtonTakenByUi(int button);
+
     // An axis: the on-screen value when its virtual axis holds a non-zero value, otherwise the
     // mapping's value (keyboard smoothed, mouse motion times sensitivity). 0 for unknown names.
     static float GetAxis(std::string_view name);
     // As GetAxis, with keyboard axes unsmoothed (-1, 0 or 1).
     static float GetAxisRaw(std::string_view name);
-    // A button is held while any source holds it: a mapped key or its on-screen control.
+    // A button is held while any source holds it: a mapped key or its on-screen control. A mouse
+    // button held for the UI is no source (SetUiPressTest).
     static bool GetButton(std::string_view name);
     // Pressed / released this frame (of all sources together).
     static bool GetButtonDown(std::string_view name);

@@ -23,11 +23,6 @@ float MoveTowards(float current, float target, float maxStep) {
     return current + (target > current ? maxStep : -maxStep);
 }
 
-bool AnyHeld(const std::array<ButtonTrack, kKeyCodeCount>& keys, const std::vector<KeyCode>& list) {
-    return std::any_of(list.begin(), list.end(),
-                       [&](KeyCode k) { return IsValidKey(k) && keys[static_cast<std::size_t>(k)].Held(); });
-}
-
 bool IsEnd(TouchPhase phase) {
     return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
 }
@@ -214,6 +209,22 @@ void InputState::FeedTouch(int fingerId, Vector2 position, TouchPhase phase) {
     }
 }
 
+bool InputState::PressTakenByUi(Vector2 position) const {
+    // A copy: the test may install another one while it runs.
+    const std::function<bool(Vector2)> test = uiPressTest;
+    return test && test(position);
+}
+
+bool InputState::HeldForMapping(KeyCode key) const {
+    if (!IsValidKey(key) || !keys[static_cast<std::size_t>(key)].Held()) return false;
+    const int mouse = static_cast<int>(key) - static_cast<int>(KeyCode::Mouse0);
+    return mouse < 0 || mouse >= kMouseButtonCount || !mouseTakenByUi[static_cast<std::size_t>(mouse)];
+}
+
+bool InputState::AnyMouseButtonTakenByUi() const {
+    return std::find(mouseTakenByUi.begin(), mouseTakenByUi.end(), true) != mouseTakenByUi.end();
+}
+
 void InputState::Reset() {
     for (ButtonTrack& key : keys)
         key.ReleaseAll();
@@ -246,7 +257,10 @@ void InputState::BeginFrame(float dt) {
     text.swap(pendingText);
     pendingText.clear();
 
+    // The UI's claims come before the mapping is read, so that no reader of this frame sees a
+    // press that the UI takes.
     LatchTouches();
+    TakeMousePresses();
     ComputeAxes(dt);
     ComputeButtons();
 }
@@ -266,6 +280,7 @@ void InputState::LatchTouches() {
             t.pending.pop_front();
             t.active = true;
             t.frame = Touch{t.fingerId, began.position, Vector2{0.f, 0.f}, TouchPhase::Began};
+            t.frame.takenByUi = PressTakenByUi(began.position);
             // Moves of the same frame update the position; an end waits for the next frame so
             // that the touch is seen beginning.
             while (!t.pending.empty() && t.pending.front().phase == TouchPhase::Moved) {
@@ -293,20 +308,38 @@ void InputState::LatchTouches() {
     }
 }
 
+void InputState::TakeMousePresses() {
+    // One question per frame: every button pressed this frame went down at the same position.
+    int asked = -1;
+    for (int b = 0; b < kMouseButtonCount; ++b) {
+        const ButtonTrack& k = keys[static_cast<std::size_t>(MouseButtonKey(b))];
+        bool& taken = mouseTakenByUi[static_cast<std::size_t>(b)];
+        if (k.Down()) {
+            if (asked < 0) asked = PressTakenByUi(mousePosition) ? 1 : 0;
+            taken = asked == 1;
+        } else if (!k.Held() && !k.Up()) {
+            taken = false;
+        }
+    }
+}
+
 void InputState::ComputeAxes(float dt) {
     if (resetSmoothing) {
         std::fill(smoothed.begin(), smoothed.end(), 0.f);
         resetSmoothing = false;
     }
     axes.clear();
+    const bool mouseOnUi = AnyMouseButtonTakenByUi();
+    auto anyHeld = [this](const std::vector<KeyCode>& list) {
+        return std::any_of(list.begin(), list.end(), [this](KeyCode k) { return HeldForMapping(k); });
+    };
     for (std::size_t i = 0; i < mapping.axes.size(); ++i) {
         const AxisBinding& b = mapping.axes[i];
         float raw = 0.f;
         float value = 0.f;
         switch (b.source) {
             case AxisSource::Keys: {
-                const float target =
-                    (AnyHeld(keys, b.positive) ? 1.f : 0.f) - (AnyHeld(keys, b.negative) ? 1.f : 0.f);
+                const float target = (anyHeld(b.positive) ? 1.f : 0.f) - (anyHeld(b.negative) ? 1.f : 0.f);
                 float& v = smoothed[i];
                 if (target != 0.f) {
                     if (b.snap && v * target < 0.f) v = 0.f;
@@ -318,11 +351,12 @@ void InputState::ComputeAxes(float dt) {
                 value = v;
                 break;
             }
+            // Motion while a button works the UI (a slider's drag) is the UI's.
             case AxisSource::MouseX:
-                raw = value = mouseDelta.x * b.sensitivity;
+                raw = value = mouseOnUi ? 0.f : mouseDelta.x * b.sensitivity;
                 break;
             case AxisSource::MouseY:
-                raw = value = mouseDelta.y * b.sensitivity;
+                raw = value = mouseOnUi ? 0.f : mouseDelta.y * b.sensitivity;
                 break;
         }
         if (b.invert) {
@@ -337,8 +371,10 @@ void InputState::ComputeAxes(float dt) {
 
 void InputState::ComputeButtons() {
     std::map<std::string, ButtonFrame, std::less<>> next;
-    for (const ButtonBinding& b : mapping.buttons)
-        next[b.button].held |= AnyHeld(keys, b.keys);
+    for (const ButtonBinding& b : mapping.buttons) {
+        next[b.button].held |=
+            std::any_of(b.keys.begin(), b.keys.end(), [this](KeyCode k) { return HeldForMapping(k); });
+    }
     for (const auto& [name, button] : virtualButtons) {
         if (button->registered_ || button->Held()) next[name].held |= button->Held();
     }

@@ -38,6 +38,12 @@ struct InputState {
     void FeedText(std::string_view utf8);
     void FeedTouch(int fingerId, Vector2 position, TouchPhase phase);
 
+    // Asks the UI press test about a press at `position`; false without one.
+    bool PressTakenByUi(Vector2 position) const;
+    // A key as the mapping sees it: held, and not a mouse button held for the UI.
+    bool HeldForMapping(KeyCode key) const;
+    bool AnyMouseButtonTakenByUi() const;
+
     struct ButtonFrame {
         bool held = false;
         bool down = false;
@@ -60,6 +66,7 @@ struct InputState {
 
     // Latching steps of BeginFrame.
     void LatchTouches();
+    void TakeMousePresses();
     void ComputeAxes(float dt);
     void ComputeButtons();
 
@@ -67,6 +74,10 @@ struct InputState {
     // Owned entries; never erased, so references handed out stay valid.
     std::map<std::string, std::unique_ptr<VirtualAxis>, std::less<>> virtualAxes;
     std::map<std::string, std::unique_ptr<VirtualButton>, std::less<>> virtualButtons;
+
+    std::function<bool(Vector2)> uiPressTest;
+    // Per mouse button: its current press is the UI's (kept through the release frame).
+    std::array<bool, kMouseButtonCount> mouseTakenByUi{};
 
     InputMapping mapping;
     std::vector<float> smoothed;  // per mapping.axes entry

@@ -20,6 +20,9 @@ struct Touch {
     Vector2 position{0.f, 0.f};       // pixels, origin bottom-left
     Vector2 deltaPosition{0.f, 0.f};  // pixels moved since the previous frame
     TouchPhase phase = TouchPhase::Canceled;
+    // The touch began on UI that takes it (Input::SetUiPressTest): it is the UI's until it
+    // ends, and game code reading touches directly leaves it alone.
+    bool takenByUi = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/WorldLocal.h"
 #include "platform/engine/ui/EventHandlers.h"
@@ -29,6 +30,11 @@ bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* o) {
     return std::any_of(list.begin(), list.end(), [o](const Ref<GameObject>& r) { return r.Get() == o; });
 }
 
+bool PressTakenByCurrentEventSystem(Vector2 screenPoint) {
+    const EventSystem* system = EventSystem::Current();
+    return system && system->TakesPress(screenPoint);
+}
+
 }  // namespace
 
 EventSystem* EventSystem::Current() {
@@ -43,6 +49,8 @@ EventSystem* EventSystem::Current() {
 void EventSystem::OnEnable() {
     auto& list = g_systems.Get().enabled;
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    // Asks whichever event system works when the press comes: one test per world serves them all.
+    Input::SetUiPressTest(&PressTakenByCurrentEventSystem);
 }
 
 void EventSystem::OnDisable() {
@@ -257,6 +265,20 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
     selected_ = Ref<GameObject>(object);
     if (object) Execute<ISelectHandler>(object, [&](ISelectHandler& h) { h.OnSelect(data); });
     selecting_ = false;
+}
+
+bool EventSystem::TakesPress(Vector2 screenPoint) const {
+    if (Current() != this || pointerSource) return false;
+    UiSystem* ui = UiSystem::Find();
+    if (!ui) return false;
+    ui->UpdateLayouts();
+    RaycastResult hit;
+    if (!ui->RaycastLaidOut(screenPoint, &hit, nullptr)) return false;
+    const Graphic* graphic = hit.graphic.Get();
+    if (!graphic || graphic->FinalColor(hit.groupAlpha).a <= 0.f) return false;
+    GameObject* target = hit.gameObject.Get();
+    return GetEventHandler<IPointerDownHandler>(target) || GetEventHandler<IPointerClickHandler>(target) ||
+           GetEventHandler<IDragHandler>(target);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {

@@ -7,6 +7,12 @@
 //
 // One event system works at a time: the first enabled one (EventSystem::Current). Disabling it
 // releases every pointer (up, end of drag and exit events are sent) so that no control stays held.
+//
+// A press the UI takes is not game input. The working event system answers the input system's
+// question (Input::SetUiPressTest) at the start of the frame a press begins, before any component
+// reads the frame, with TakesPress: the mapped buttons and axes ("Fire", "Mouse X") then ignore
+// that mouse button until its release, and the touch reads takenByUi. On-screen controls
+// (OnScreenButton and the like) are such UI: they feed their virtual buttons and axes themselves.
 
 #include <functional>
 #include <map>
@@ -39,6 +45,17 @@ public:
     // Sends deselect to the old and select to the new object. Ignored (with a warning) when called
     // from inside a select or deselect handler.
     void SetSelectedGameObject(GameObject* object);
+
+    // Whether a press starting at `screenPoint` (pixels, origin bottom-left) is the UI's: the
+    // topmost raycast target there, the one the press is routed to, is drawn (its colour and its
+    // canvas groups' alpha leave it visible) and it or an ancestor has a pointer-down, click or
+    // drag handler. So buttons, toggles, sliders, input fields, scroll areas and visible on-screen
+    // pads take presses; decorations without handlers and invisible hit areas do not: a
+    // transparent look area over the game view (its drags still arrive) leaves its presses to the
+    // game, as a player clicking what looks like the game view expects. Lays the canvases out.
+    // False when this is not the working event system, or when pointerSource feeds it (it does
+    // not route the engine input's pointers then).
+    bool TakesPress(Vector2 screenPoint) const;
 
     // Whether the pointer (-1 the mouse) was over a UI raycast target in the last processed frame.
     bool IsPointerOverGameObject(int pointerId = -1) const;

@@ -126,6 +126,7 @@ bool UiSystem::RaycastLaidOut(Vector2 point, RaycastResult* top, std::vector<Ray
             hit.canvas = Ref<Canvas>(&canvas);
             hit.sortingOrder = canvas.SortingOrder();
             hit.depth = static_cast<int>(k);
+            hit.groupAlpha = n.alpha;
             hit.screenPosition = point;
             if (top && !found) *top = hit;
             found = true;

@@ -23,7 +23,8 @@ struct RaycastResult {
     Ref<Graphic> graphic;
     Ref<Canvas> canvas;
     int sortingOrder = 0;
-    int depth = 0;  // position in the canvas's drawing order (higher is on top)
+    int depth = 0;           // position in the canvas's drawing order (higher is on top)
+    float groupAlpha = 1.f;  // the canvas groups' alpha over the graphic (as drawn)
     Vector2 screenPosition;
     bool IsValid() const { return static_cast<bool>(gameObject); }
 };
