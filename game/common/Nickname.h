@@ -7,17 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/Tunables.h"
+
 namespace game {
 
 // The persistent setting holding the nickname.
 inline constexpr const char* kNicknameSetting = "Nickname";
-// Longest nickname kept, in characters (UTF-8 code points).
-inline constexpr std::size_t kMaxNicknameLength = 16;
+// Longest nickname kept, in characters (UTF-8 code points): the room server's rule.
+inline constexpr std::size_t kMaxNicknameLength = net::tunables::kMaxNicknameCodePoints;
 
-// `raw` made fit to show on every peer: rich-text markup (`<...>` tags) and control characters
-// removed, surrounding spaces trimmed, at most kMaxNicknameLength code points (never a broken
-// UTF-8 sequence). The name kills by explosions are credited to ("Explosion", any case) is
-// reserved: it comes back with a trailing "_". The result may be empty.
+// `raw` made fit to show on every peer, by the room server's rule (net::CleanNickname): rich-text
+// markup (`<...>` tags) and control characters removed, surrounding spaces trimmed, at most
+// kMaxNicknameLength code points (never a broken UTF-8 sequence). The name kills by explosions are credited
+// to ("Explosion", any case) is reserved: it comes back with a trailing "_". The result may be empty.
 std::string SanitizeNickname(std::string_view raw);
 
 // Whether `name` may be stored as a nickname: after SanitizeNickname it is not empty and holds at

@@ -2,6 +2,7 @@
 // Every tunable of the room service's protocol and transports, with its unit. Configuration
 // structs take their defaults from here; nothing else in platform/net hard-codes a limit.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace net::tunables {
@@ -26,6 +27,8 @@ inline constexpr std::uint32_t kMaxMessageBytes = 64 * 1024;
 
 inline constexpr std::uint32_t kMaxAppVersionBytes = 64;
 inline constexpr std::uint32_t kMaxNicknameBytes = 64;
+// Code points of a nickname once the server has cleaned it (protocol/Nickname.h).
+inline constexpr std::size_t kMaxNicknameCodePoints = 16;
 inline constexpr std::uint32_t kMaxErrorTextBytes = 1024;
 inline constexpr std::uint32_t kMaxRoomNameBytes = 64;
 inline constexpr std::uint32_t kMaxPasswordBytes = 64;

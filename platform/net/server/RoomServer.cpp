@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/net/protocol/MessageCodec.h"
+#include "platform/net/protocol/Nickname.h"
 #include "platform/net/server/RoomServerImpl.h"
 #include "platform/net/transport/CreateTransport.h"
 
@@ -248,7 +249,7 @@ void RoomServer::Impl::Handle(Session& session, msg::Hello& hello) {
         return;
     }
     session.appVersion = hello.appVersion;
-    session.nickname = hello.nickname;
+    session.nickname = CleanNickname(hello.nickname);
     session.lobby = &LobbyFor(hello.appVersion);
     EnterLobby(session);
     Send(session, msg::Welcome{msg::kProtocolVersion, session.id, ServerTimeMs()});

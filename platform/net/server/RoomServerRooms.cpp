@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/net/protocol/Nickname.h"
 #include "platform/net/server/RoomServerImpl.h"
 
 namespace net {
@@ -111,7 +112,8 @@ void RoomServer::Impl::JoinRoomAs(Session& session, Room& room, std::string nick
     session.lobby->members.erase(&session);
     Actor actor;
     actor.number = room.nextActor++;
-    actor.nickname = std::move(nickname);
+    // Every peer shows this name: it is cleaned here whatever the sender did.
+    actor.nickname = CleanNickname(nickname);
     actor.session = &session;
     room.actors.push_back(std::move(actor));
     Actor& added = room.actors.back();

@@ -45,6 +45,16 @@ TEST(Nickname, Sanitize) {
         {"ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ", "ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ"},        // counted in code points, not bytes
         {"Bad\xC3", "Bad"},                                  // a cut UTF-8 sequence
         {"\xFF\xFEok", "ok"},
+        {"a\xE0\x80\xAF"
+         "b",
+         "ab"},  // an overlong form is not text
+        {"a\xED\xA0\x80"
+         "b",
+         "ab"},  // nor is a surrogate
+        {"a\xF0\x80\x80\xAF"
+         "b",
+         "ab"},  // nor an overlong four-byte form
+        {"\xF0\x9F\x98\x80 ok", "\xF0\x9F\x98\x80 ok"},
         {"Explosion", "Explosion_"},  // the name explosions are credited to
         {"explosion", "explosion_"},
         {"<b>Explosion</b>", "Explosion_"},

@@ -42,6 +42,20 @@ protected:
     RoomScenario world;
 };
 
+// Whatever name a peer sends, every peer (itself included) sees it cleaned by the one rule.
+TEST_P(RoomScenarioTest, TheServerCleansEveryNickname) {
+    Peer& owner = world.AddPeer("owner");
+    Peer& rogue = world.AddPeer("<color=red>Big</color>\nname and then some more");
+    Gather(owner, {&rogue});
+    for (Peer* p : {&owner, &rogue}) {
+        std::vector<std::string> names;
+        for (const Player& player : p->client.Players())
+            names.push_back(player.nickname);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Big name and the", "owner"}));
+    }
+}
+
 TEST_P(RoomScenarioTest, PasswordIsCheckedByTheServerAndNeverListed) {
     Peer& owner = world.AddPeer("owner");
     Peer& guest = world.AddPeer("guest");
