@@ -65,10 +65,11 @@ public:
     }
     void Read(const char* key, float& out) {
         if (const Json* v = Find(key)) {
-            if (v->is_number() && std::isfinite(v->get<double>()))
+            // A double past float's range would become infinity as a float (1e300 is a finite JSON number).
+            if (v->is_number() && std::abs(v->get<double>()) <= std::numeric_limits<float>::max())
                 out = static_cast<float>(v->get<double>());
             else
-                Fail(key, "a finite number");
+                Fail(key, "a finite number within float range");
         }
     }
     void Read(const char* key, int& out) {
