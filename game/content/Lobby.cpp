@@ -2,8 +2,8 @@
 // the room-creation panel (name, map, mode, bots, players, password); the password panel; the
 // full-lobby warning; back to the main menu.
 
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "game/common/NetworkNames.h"
 #include "game/content/ContentParts.h"
@@ -25,7 +25,6 @@
 #include "platform/engine/scene/Templates.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
-#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
@@ -37,12 +36,7 @@
 namespace game::content {
 namespace {
 
-using engine::Color;
 using engine::Vector2;
-
-const Color kPanel{0.08f, 0.1f, 0.14f, 0.92f};
-const Color kControl{0.22f, 0.3f, 0.42f, 1.f};
-const Color kField{0.95f, 0.95f, 0.95f, 1.f};
 
 // The map pictures of the rows, by the "Map" values the creation panel stores.
 const ServerImageLevelSO kLevelImages[] = {
@@ -56,14 +50,6 @@ struct MapChoice {
     int index;
     bool rewarded;
 };
-using ui::Place;
-using ui::Stretch;
-
-// Room names and nicknames come from other players: shown as typed, never as markup.
-engine::Text& Label(engine::GameObject& parent, const std::string& text, int size = 20,
-                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-    return ui::Label(parent, text, size, alignment, false);
-}
 
 // In the order of ServerList's map indices; the first is the default.
 const MapChoice kMaps[] = {
@@ -71,91 +57,68 @@ const MapChoice kMaps[] = {
     {"Dust", 3, false},       {"Mansion", 4, true},
 };
 
-engine::Button& MakeButton(engine::GameObject& parent, const std::string& name, const std::string& text,
-                           Vector2 anchor, Vector2 position, Vector2 size) {
-    engine::GameObject& o = Place(parent, name, anchor, position, size);
-    o.AddComponent<engine::Image>().color = kControl;
-    auto& button = o.AddComponent<engine::Button>();
-    Label(o, text);
-    return button;
-}
+// Room names and nicknames come from other players: every text here is shown as typed, never as
+// markup.
+constexpr ui::TextStyle kText{.fontSize = 20, .richText = false};
+constexpr ui::ButtonStyle kButton{ui::palette::kLobbyControl, kText};
+constexpr ui::FieldStyle kField{
+    .color = ui::palette::kLobbyField,
+    .text = kText.Tint(ui::palette::kBlack).Align(engine::TextAnchor::MiddleLeft),
+    .hintColor = ui::palette::kLobbyHint,
+    .characterLimit = 32,
+};
+constexpr ui::ToggleStyle kToggle{ui::palette::kLobbyControl, ui::palette::kMark, kText.Size(18)};
 
-engine::InputField& MakeField(
-    engine::GameObject& parent, const std::string& name, const std::string& hint, Vector2 anchor,
-    Vector2 position, Vector2 size,
-    engine::InputField::ContentType type = engine::InputField::ContentType::Standard) {
-    engine::GameObject& o = Place(parent, name, anchor, position, size);
-    o.AddComponent<engine::Image>().color = kField;
-    auto& field = o.AddComponent<engine::InputField>();
-    field.contentType = type;
-    field.characterLimit = 32;
-    engine::Text& text = Label(o, "", 20, engine::TextAnchor::MiddleLeft);
-    text.color = Color::Black();
-    engine::Text& placeholder = Label(o, hint, 20, engine::TextAnchor::MiddleLeft);
-    placeholder.gameObject().SetName("Placeholder");
-    placeholder.color = {0.45f, 0.45f, 0.45f, 1.f};
-    field.textComponent = engine::Ref<engine::Text>(&text);
-    field.placeholder = engine::Ref<engine::Graphic>(&placeholder);
-    return field;
-}
-
-engine::Toggle& MakeToggle(engine::GameObject& parent, const std::string& name, const std::string& text,
-                           Vector2 position, Vector2 size, engine::ToggleGroup& group) {
-    engine::GameObject& o = Place(parent, name, {0.f, 1.f}, position, size);
-    o.AddComponent<engine::Image>().color = kControl;
-    auto& toggle = o.AddComponent<engine::Toggle>();
-    engine::GameObject& check = Place(o, "Checkmark", {0.f, 0.5f}, {14.f, 0.f}, {16.f, 16.f});
-    auto& mark = check.AddComponent<engine::Image>();
-    mark.color = {0.95f, 0.8f, 0.2f, 1.f};
-    mark.raycastTarget = false;
-    toggle.graphic = engine::Ref<engine::Graphic>(&mark);
-    toggle.SetGroup(&group);
-    Label(o, text, 18);
-    return toggle;
-}
-
-template <class F>
-void OnClick(engine::Button& button, engine::Object& owner, F fn) {
-    button.onClick += engine::Delegate<>::Keyed(&button, std::function<void()>(std::move(fn)), &owner);
-}
-
-UIPanelBase& SlidingPanel(engine::GameObject& panel, Vector2 shown, Vector2 hidden) {
-    auto& move = panel.AddComponent<DefaultMovePanel>();
-    move._shownPos = shown;
-    move._hiddenPos = hidden;
-    move._tweenShowDuration = 0.5f;
-    move._tweenHideDuration = 0.3f;
-    move._easeShow = engine::Ease::OutBack;
-    return move;
+// A row of toggles of one group across the creation panel, named prefix + caption, the first at
+// `first` and each next one `step` to the right; the one turned on tells the list its index
+// through `choose`.
+std::vector<engine::Toggle*> ChoiceRow(engine::GameObject& panel, ServerList& list, const std::string& prefix,
+                                       const std::vector<std::string>& captions, Vector2 first, float step,
+                                       Vector2 size, engine::ToggleGroup& group,
+                                       void (ServerList::*choose)(int)) {
+    std::vector<engine::Toggle*> toggles;
+    for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+        engine::Toggle& toggle =
+            ui::PlaceToggle(panel, prefix + captions[i], captions[i], {0.f, 1.f},
+                            {first.x + step * static_cast<float>(i), first.y}, size, kToggle, group);
+        engine::Ref<ServerList> listRef(&list);
+        toggle.onValueChanged += engine::Delegate<bool>::Keyed(
+            &toggle,
+            [listRef, i, choose](bool on) {
+                if (on && listRef) (listRef.Get()->*choose)(i);
+            },
+            &list);
+        toggles.push_back(&toggle);
+    }
+    return toggles;
 }
 
 // One room row: map picture, name, players, lock and the join button.
 void BuildServerButton(engine::GameObject& root) {
     engine::RectTransform& rect = engine::RectTransform::Ensure(root);
     rect.SetSizeDelta({820.f, 56.f});
-    root.AddComponent<engine::Image>().color = {0.16f, 0.2f, 0.28f, 1.f};
+    ui::AddImage(root, ui::palette::kRoomRow);
     auto& row = root.AddComponent<ServerButton>();
     for (const ServerImageLevelSO& level : kLevelImages)
         row._levelImages.push_back(level);
 
-    engine::GameObject& picture = Place(root, "LevelImage", {0.f, 0.5f}, {40.f, 0.f}, {64.f, 48.f});
-    auto& image = picture.AddComponent<engine::Image>();
-    image.color = {0.3f, 0.3f, 0.3f, 1.f};
-    image.raycastTarget = false;
-    row._backLevelImage = engine::Ref<engine::Image>(&image);
+    engine::GameObject& picture = ui::Place(root, "LevelImage", {0.f, 0.5f}, {40.f, 0.f}, {64.f, 48.f});
+    row._backLevelImage = engine::Ref<engine::Image>(&ui::AddImage(picture, ui::palette::kNoPicture, false));
 
-    engine::GameObject& name = Place(root, "RoomName", {0.f, 0.5f}, {290.f, 0.f}, {400.f, 48.f});
-    row.room_name_text = engine::Ref<engine::Text>(&Label(name, "", 22, engine::TextAnchor::MiddleLeft));
-    engine::GameObject& players = Place(root, "Players", {1.f, 0.5f}, {-260.f, 0.f}, {100.f, 48.f});
-    row.players_text = engine::Ref<engine::Text>(&Label(players, "0/0", 22));
+    row.room_name_text = engine::Ref<engine::Text>(
+        &ui::LabelBox(root, "RoomName", "", {0.f, 0.5f}, {290.f, 0.f}, {400.f, 48.f},
+                      kText.Size(22).Align(engine::TextAnchor::MiddleLeft)));
+    row.players_text = engine::Ref<engine::Text>(
+        &ui::LabelBox(root, "Players", "0/0", {1.f, 0.5f}, {-260.f, 0.f}, {100.f, 48.f}, kText.Size(22)));
 
-    engine::GameObject& lock = Place(root, "PasswordIcon", {1.f, 0.5f}, {-185.f, 0.f}, {32.f, 32.f});
-    lock.AddComponent<engine::Image>().color = {0.95f, 0.8f, 0.2f, 1.f};
-    Label(lock, "*", 22).color = Color::Black();
+    engine::GameObject& lock =
+        ui::Panel(root, "PasswordIcon", {1.f, 0.5f}, {-185.f, 0.f}, {32.f, 32.f}, ui::palette::kMark);
+    ui::Label(lock, "*", kText.Size(22).Tint(ui::palette::kBlack));
     lock.SetActive(false);
     row.password_icon = engine::Ref<engine::GameObject>(&lock);
 
-    engine::Button& join = MakeButton(root, "JoinButton", "Join", {1.f, 0.5f}, {-80.f, 0.f}, {130.f, 44.f});
+    engine::Button& join =
+        ui::PlaceButton(root, "JoinButton", "Join", {1.f, 0.5f}, {-80.f, 0.f}, {130.f, 44.f}, kButton);
     row.Button_text = engine::Ref<engine::Text>(join.gameObject().GetComponentInChildren<engine::Text>(true));
     join.onClick += engine::Delegate<>::Bind<&ServerButton::JoinRoom>(&row);
 }
@@ -172,40 +135,32 @@ void BuildLobby() {
     canvas.SetActive(false);
     engine::RectTransform::Ensure(canvas);
     canvas.AddComponent<engine::Canvas>();
-    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
-    scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {1280.f, 720.f};
-    scaler.matchWidthOrHeight = 0.5f;
-    auto& background = Stretch(canvas, "Background").AddComponent<engine::Image>();
-    background.color = {0.13f, 0.2f, 0.3f, 1.f};
-    background.raycastTarget = false;
+    ui::ScaleWithScreen(canvas);
+    ui::Cover(canvas, "Background", ui::palette::kLobbyBackground, false);
 
-    engine::GameObject& fade = Stretch(canvas, "FadeScreen");
-    auto& fadeImage = fade.AddComponent<engine::Image>();
-    fadeImage.color = {0.f, 0.f, 0.f, 0.45f};
-    fadeImage.raycastTarget = false;
+    engine::GameObject& fade = ui::Cover(canvas, "FadeScreen", ui::palette::kLobbyFade, false);
     fade.SetActive(false);
 
     // The services of the scene live on one object.
     engine::GameObject& manager = engine::Templates::CreateChild(canvas, "LobbyManager");
     auto& full = manager.AddComponent<FullServerController>();
-    auto& ui = manager.AddComponent<ChoosedLevelUIController>();
+    auto& controller = manager.AddComponent<ChoosedLevelUIController>();
     auto& list = manager.AddComponent<ServerList>();
     auto& scene = manager.AddComponent<ChoosedLevedSceneController>();
     auto& defaults = manager.AddComponent<TooglesLevelButtonController>();
     // Back from the second and the fifth match, the player is asked for a store review.
     manager.AddComponent<ReviewGameController>();
-    scene._uiController = engine::Ref<ChoosedLevelUIController>(&ui);
+    scene._uiController = engine::Ref<ChoosedLevelUIController>(&controller);
     scene._serverList = engine::Ref<ServerList>(&list);
-    ui._fadeScreen = engine::Ref<engine::GameObject>(&fade);
+    controller._fadeScreen = engine::Ref<engine::GameObject>(&fade);
 
     // ----- the room list -----
-    engine::GameObject& lobby = Place(canvas, "LobbyPanel", {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 600.f});
-    lobby.AddComponent<engine::Image>().color = kPanel;
-    ui._lobbyPanel = engine::Ref<UIPanelBase>(&SlidingPanel(lobby, {0.f, 0.f}, {0.f, -720.f}));
-    Label(Place(lobby, "Title", {0.5f, 1.f}, {0.f, -30.f}, {600.f, 44.f}), "Rooms", 30);
+    engine::GameObject& lobby =
+        ui::Panel(canvas, "LobbyPanel", {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 600.f}, ui::palette::kLobbyPanel);
+    controller._lobbyPanel = engine::Ref<UIPanelBase>(&ui::Slide(lobby, {0.f, 0.f}, {0.f, -720.f}, 0.5f));
+    ui::Title(lobby, "Rooms", {600.f, 44.f}, kText.Size(30));
 
-    engine::GameObject& rows = Place(lobby, "RoomList", {0.5f, 0.5f}, {0.f, 20.f}, {840.f, 400.f});
+    engine::GameObject& rows = ui::Place(lobby, "RoomList", {0.5f, 0.5f}, {0.f, 20.f}, {840.f, 400.f});
     auto& layout = rows.AddComponent<engine::VerticalLayoutGroup>();
     layout.spacing = 6.f;
     layout.childControlHeight = false;
@@ -213,59 +168,61 @@ void BuildLobby() {
     list.button_parent = engine::Ref<engine::Transform>(&rows.transform());
 
     engine::Button& refresh =
-        MakeButton(lobby, "Refresh", "Refresh", {0.f, 0.f}, {95.f, 40.f}, {150.f, 50.f});
+        ui::PlaceButton(lobby, "Refresh", "Refresh", {0.f, 0.f}, {95.f, 40.f}, {150.f, 50.f}, kButton);
     refresh.onClick += engine::Delegate<>::Bind<&ServerList::UpdateServerList>(&list);
     engine::Button& quick =
-        MakeButton(lobby, "QuickJoin", "Quick join", {0.f, 0.f}, {260.f, 40.f}, {160.f, 50.f});
+        ui::PlaceButton(lobby, "QuickJoin", "Quick join", {0.f, 0.f}, {260.f, 40.f}, {160.f, 50.f}, kButton);
     quick.onClick += engine::Delegate<>::Bind<&ServerList::JoinToRandomRoom>(&list);
-    engine::InputField& byName =
-        MakeField(lobby, "RoomNameToJoin", "Room name", {0.f, 0.f}, {460.f, 40.f}, {220.f, 50.f});
-    engine::Button& join = MakeButton(lobby, "JoinByName", "Join", {0.f, 0.f}, {625.f, 40.f}, {90.f, 50.f});
+    engine::InputField& byName = ui::PlaceInputField(lobby, "RoomNameToJoin", "Room name", {0.f, 0.f},
+                                                     {460.f, 40.f}, {220.f, 50.f}, kField);
+    engine::Button& join =
+        ui::PlaceButton(lobby, "JoinByName", "Join", {0.f, 0.f}, {625.f, 40.f}, {90.f, 50.f}, kButton);
     {
         engine::Ref<ServerList> listRef(&list);
         engine::Ref<engine::InputField> fieldRef(&byName);
-        OnClick(join, list, [listRef, fieldRef] {
+        ui::OnClick(join, list, [listRef, fieldRef] {
             if (listRef && fieldRef && !fieldRef->GetText().empty())
                 listRef->ConnectRoom(fieldRef->GetText());
         });
     }
     engine::Button& create =
-        MakeButton(lobby, "CreateRoom", "Create", {1.f, 0.f}, {-85.f, 40.f}, {130.f, 50.f});
+        ui::PlaceButton(lobby, "CreateRoom", "Create", {1.f, 0.f}, {-85.f, 40.f}, {130.f, 50.f}, kButton);
     create.onClick += engine::Delegate<>::Bind<&ChoosedLevedSceneController::ShowMapList>(&scene);
-    engine::Button& back = MakeButton(lobby, "Back", "Back", {0.f, 1.f}, {70.f, -30.f}, {110.f, 44.f});
-    back.onClick += engine::Delegate<>::Bind<&ChoosedLevelUIController::MoveBackScene>(&ui);
+    engine::Button& back =
+        ui::PlaceButton(lobby, "Back", "Back", {0.f, 1.f}, {70.f, -30.f}, {110.f, 44.f}, kButton);
+    back.onClick += engine::Delegate<>::Bind<&ChoosedLevelUIController::MoveBackScene>(&controller);
 
     // ----- room creation -----
-    engine::GameObject& server = Place(canvas, "ServerPanel", {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 620.f});
-    server.AddComponent<engine::Image>().color = kPanel;
-    ui._serverPanel = engine::Ref<UIPanelBase>(&SlidingPanel(server, {0.f, 0.f}, {1280.f, 0.f}));
-    Label(Place(server, "Title", {0.5f, 1.f}, {0.f, -30.f}, {600.f, 44.f}), "Create a room", 30);
+    engine::GameObject& server =
+        ui::Panel(canvas, "ServerPanel", {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 620.f}, ui::palette::kLobbyPanel);
+    controller._serverPanel = engine::Ref<UIPanelBase>(&ui::Slide(server, {0.f, 0.f}, {1280.f, 0.f}, 0.5f));
+    ui::Title(server, "Create a room", {600.f, 44.f}, kText.Size(30));
 
-    engine::InputField& roomName =
-        MakeField(server, "ServerName", "Room name (optional)", {0.f, 1.f}, {250.f, -90.f}, {420.f, 50.f});
+    engine::InputField& roomName = ui::PlaceInputField(server, "ServerName", "Room name (optional)",
+                                                       {0.f, 1.f}, {250.f, -90.f}, {420.f, 50.f}, kField);
     engine::InputField& password =
-        MakeField(server, "Password", "Password (optional)", {1.f, 1.f}, {-230.f, -90.f}, {380.f, 50.f},
-                  engine::InputField::ContentType::Password);
+        ui::PlaceInputField(server, "Password", "Password (optional)", {1.f, 1.f}, {-230.f, -90.f},
+                            {380.f, 50.f}, kField, engine::InputField::ContentType::Password);
     list.server_create_setup.server_name_input_field = engine::Ref<engine::InputField>(&roomName);
     list.server_create_setup.password_input_field = engine::Ref<engine::InputField>(&password);
 
-    Label(Place(server, "MapLabel", {0.f, 1.f}, {80.f, -160.f}, {120.f, 40.f}), "Map", 22);
+    const ui::TextStyle rowCaption = kText.Size(22);
+    ui::LabelBox(server, "MapLabel", "Map", {0.f, 1.f}, {80.f, -160.f}, {120.f, 40.f}, rowCaption);
     auto& mapGroup =
-        Place(server, "Maps", {0.f, 1.f}, {0.f, 0.f}, {0.f, 0.f}).AddComponent<engine::ToggleGroup>();
-    engine::GameObject& pulse = Place(server, "MapPulse", {0.f, 1.f}, {80.f, -200.f}, {24.f, 24.f});
-    pulse.AddComponent<engine::Image>().color = {0.95f, 0.8f, 0.2f, 1.f};
+        ui::Place(server, "Maps", {0.f, 1.f}, {0.f, 0.f}, {0.f, 0.f}).AddComponent<engine::ToggleGroup>();
+    engine::GameObject& pulse =
+        ui::Panel(server, "MapPulse", {0.f, 1.f}, {80.f, -200.f}, {24.f, 24.f}, ui::palette::kMark);
     list._pulsObject = engine::Ref<engine::GameObject>(&pulse);
     for (int i = 0; i < 5; ++i) {
         const MapChoice& choice = kMaps[i];
-        engine::Toggle& toggle =
-            MakeToggle(server, std::string("Map_") + choice.label, choice.label,
-                       {200.f + 145.f * static_cast<float>(i), -160.f}, {135.f, 50.f}, mapGroup);
+        engine::Toggle& toggle = ui::PlaceToggle(server, std::string("Map_") + choice.label, choice.label,
+                                                 {0.f, 1.f}, {200.f + 145.f * static_cast<float>(i), -160.f},
+                                                 {135.f, 50.f}, kToggle, mapGroup);
         auto& level = toggle.gameObject().AddComponent<LevelButton>();
         level._index = choice.index;
         level._isRewarded = choice.rewarded;
-        engine::GameObject& icon =
-            Place(toggle.gameObject(), "RewardedIcon", {1.f, 1.f}, {-10.f, -10.f}, {18.f, 18.f});
-        icon.AddComponent<engine::Image>().color = {0.3f, 0.85f, 0.3f, 1.f};
+        engine::GameObject& icon = ui::Panel(toggle.gameObject(), "RewardedIcon", {1.f, 1.f}, {-10.f, -10.f},
+                                             {18.f, 18.f}, ui::palette::kRewarded);
         level._rewardedIcon = engine::Ref<engine::GameObject>(&icon);
         engine::Ref<LevelButton> levelRef(&level);
         toggle.onValueChanged += engine::Delegate<bool>::Keyed(
@@ -282,46 +239,26 @@ void BuildLobby() {
         }
     }
 
-    Label(Place(server, "ModeLabel", {0.f, 1.f}, {80.f, -240.f}, {120.f, 40.f}), "Mode", 22);
+    ui::LabelBox(server, "ModeLabel", "Mode", {0.f, 1.f}, {80.f, -240.f}, {120.f, 40.f}, rowCaption);
     auto& modeGroup =
-        Place(server, "Modes", {0.f, 1.f}, {0.f, 0.f}, {0.f, 0.f}).AddComponent<engine::ToggleGroup>();
-    const char* kModes[] = {"Classic", "Sandbox"};
-    for (int i = 0; i < 2; ++i) {
-        engine::Toggle& toggle =
-            MakeToggle(server, std::string("Mode_") + kModes[i], kModes[i],
-                       {230.f + 160.f * static_cast<float>(i), -240.f}, {150.f, 50.f}, modeGroup);
-        engine::Ref<ServerList> listRef(&list);
-        toggle.onValueChanged += engine::Delegate<bool>::Keyed(
-            &toggle,
-            [listRef, i](bool on) {
-                if (on && listRef) listRef->SetMode(i);
-            },
-            &list);
-        if (i == 0) toggle.SetIsOnWithoutNotify(true);
-    }
+        ui::Place(server, "Modes", {0.f, 1.f}, {0.f, 0.f}, {0.f, 0.f}).AddComponent<engine::ToggleGroup>();
+    ChoiceRow(server, list, "Mode_", {"Classic", "Sandbox"}, {230.f, -240.f}, 160.f, {150.f, 50.f}, modeGroup,
+              &ServerList::SetMode)
+        .front()
+        ->SetIsOnWithoutNotify(true);
 
-    Label(Place(server, "PlayersLabel", {0.f, 1.f}, {80.f, -320.f}, {120.f, 40.f}), "Players", 22);
-    auto& playersGroup =
-        Place(server, "MaxPlayers", {0.f, 1.f}, {0.f, 0.f}, {0.f, 0.f}).AddComponent<engine::ToggleGroup>();
+    ui::LabelBox(server, "PlayersLabel", "Players", {0.f, 1.f}, {80.f, -320.f}, {120.f, 40.f}, rowCaption);
+    auto& playersGroup = ui::Place(server, "MaxPlayers", {0.f, 1.f}, {0.f, 0.f}, {0.f, 0.f})
+                             .AddComponent<engine::ToggleGroup>();
     // None is on at first: the room keeps the list's initial maximum until a choice is made.
     playersGroup.allowSwitchOff = true;
-    const char* kPlayerChoices[] = {"2", "4", "8", "12"};
-    for (int i = 0; i < 4; ++i) {
-        engine::Toggle& toggle =
-            MakeToggle(server, std::string("Players_") + kPlayerChoices[i], kPlayerChoices[i],
-                       {200.f + 100.f * static_cast<float>(i), -320.f}, {90.f, 50.f}, playersGroup);
-        engine::Ref<ServerList> listRef(&list);
-        toggle.onValueChanged += engine::Delegate<bool>::Keyed(
-            &toggle,
-            [listRef, i](bool on) {
-                if (on && listRef) listRef->SetMaxPlayers(i);
-            },
-            &list);
-    }
+    ChoiceRow(server, list, "Players_", {"2", "4", "8", "12"}, {200.f, -320.f}, 100.f, {90.f, 50.f},
+              playersGroup, &ServerList::SetMaxPlayers);
 
-    Label(Place(server, "BotsLabel", {0.f, 1.f}, {80.f, -400.f}, {120.f, 40.f}), "Bots", 22);
-    engine::InputField& botsField = MakeField(server, "Bots", "0..10", {0.f, 1.f}, {230.f, -400.f},
-                                              {150.f, 50.f}, engine::InputField::ContentType::IntegerNumber);
+    ui::LabelBox(server, "BotsLabel", "Bots", {0.f, 1.f}, {80.f, -400.f}, {120.f, 40.f}, rowCaption);
+    engine::InputField& botsField =
+        ui::PlaceInputField(server, "Bots", "0..10", {0.f, 1.f}, {230.f, -400.f}, {150.f, 50.f}, kField,
+                            engine::InputField::ContentType::IntegerNumber);
     auto& bots = botsField.gameObject().AddComponent<BotsInputFieldValidate>();
     bots._inputField = engine::Ref<engine::InputField>(&botsField);
     botsField.SetTextWithoutNotify(std::to_string(bots.ValueInInput()));
@@ -333,31 +270,32 @@ void BuildLobby() {
         &bots);
     list._botsInput = engine::Ref<BotsInputFieldValidate>(&bots);
 
-    engine::Button& make = MakeButton(server, "Create", "Create", {1.f, 0.f}, {-110.f, 50.f}, {180.f, 60.f});
+    engine::Button& make =
+        ui::PlaceButton(server, "Create", "Create", {1.f, 0.f}, {-110.f, 50.f}, {180.f, 60.f}, kButton);
     make.onClick += engine::Delegate<>::Bind<&ServerList::IsCreatedRoom>(&list);
-    engine::Button& serverBack = MakeButton(server, "Back", "Back", {0.f, 0.f}, {110.f, 50.f}, {180.f, 60.f});
+    engine::Button& serverBack =
+        ui::PlaceButton(server, "Back", "Back", {0.f, 0.f}, {110.f, 50.f}, {180.f, 60.f}, kButton);
     serverBack.onClick += engine::Delegate<>::Bind<&ChoosedLevedSceneController::ShowLobbyPanel>(&scene);
 
     // ----- the password panel -----
-    engine::GameObject& passwordFade = Stretch(canvas, "FadeScreenPassword");
-    auto& passwordFadeImage = passwordFade.AddComponent<engine::Image>();
-    passwordFadeImage.color = {0.f, 0.f, 0.f, 0.5f};
+    engine::GameObject& passwordFade = ui::Cover(canvas, "FadeScreenPassword", ui::palette::kPasswordFade);
     passwordFade.SetActive(false);
     engine::GameObject& passwordPanel =
-        Place(canvas, "PasswordPanel", {0.5f, 0.5f}, {0.f, 0.f}, {520.f, 260.f});
-    auto& panelImage = passwordPanel.AddComponent<engine::Image>();
-    panelImage.color = Color::White();
-    engine::GameObject& inner = Place(passwordPanel, "Inner", {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 240.f});
-    inner.AddComponent<engine::Image>().color = kPanel;
-    auto& passwordMove = SlidingPanel(passwordPanel, {0.f, 0.f}, {0.f, 720.f});
-    ui._passwordPanel = engine::Ref<UIPanelBase>(&passwordMove);
-    Label(Place(inner, "Title", {0.5f, 1.f}, {0.f, -30.f}, {400.f, 40.f}), "This room has a password", 24);
-    engine::InputField& typed = MakeField(inner, "PasswordInput", "Password", {0.5f, 0.5f}, {0.f, 10.f},
-                                          {400.f, 50.f}, engine::InputField::ContentType::Password);
+        ui::Place(canvas, "PasswordPanel", {0.5f, 0.5f}, {0.f, 0.f}, {520.f, 260.f});
+    // The frame the password panel flashes on a wrong password.
+    engine::Image& panelImage = ui::AddImage(passwordPanel, ui::palette::kWhite);
+    engine::GameObject& inner =
+        ui::Panel(passwordPanel, "Inner", {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 240.f}, ui::palette::kLobbyPanel);
+    auto& passwordMove = ui::Slide(passwordPanel, {0.f, 0.f}, {0.f, 720.f}, 0.5f);
+    controller._passwordPanel = engine::Ref<UIPanelBase>(&passwordMove);
+    ui::Title(inner, "This room has a password", {400.f, 40.f}, kText.Size(24));
+    engine::InputField& typed =
+        ui::PlaceInputField(inner, "PasswordInput", "Password", {0.5f, 0.5f}, {0.f, 10.f}, {400.f, 50.f},
+                            kField, engine::InputField::ContentType::Password);
     engine::Button& passwordJoin =
-        MakeButton(inner, "Join", "Join", {0.5f, 0.f}, {100.f, 45.f}, {160.f, 55.f});
+        ui::PlaceButton(inner, "Join", "Join", {0.5f, 0.f}, {100.f, 45.f}, {160.f, 55.f}, kButton);
     engine::Button& cancel =
-        MakeButton(inner, "Cancel", "Cancel", {0.5f, 0.f}, {-100.f, 45.f}, {160.f, 55.f});
+        ui::PlaceButton(inner, "Cancel", "Cancel", {0.5f, 0.f}, {-100.f, 45.f}, {160.f, 55.f}, kButton);
     auto& password_ = passwordPanel.AddComponent<PasswordPanelController>();
     password_._joinButton = engine::Ref<engine::Button>(&passwordJoin);
     password_._cancleButton = engine::Ref<engine::Button>(&cancel);
@@ -378,12 +316,12 @@ void BuildLobby() {
     list._passwordPanel = engine::Ref<PasswordPanelController>(&password_);
 
     // ----- the full-lobby warning -----
-    engine::GameObject& warning =
-        Place(canvas, "FullServerWarning", {0.5f, 0.5f}, {0.f, 0.f}, {560.f, 220.f});
-    warning.AddComponent<engine::Image>().color = {0.35f, 0.08f, 0.08f, 0.95f};
-    Label(Place(warning, "Text", {0.5f, 1.f}, {0.f, -70.f}, {520.f, 100.f}),
-          "Too many players are online. Please try again later.", 22);
-    engine::Button& close = MakeButton(warning, "Close", "OK", {0.5f, 0.f}, {0.f, 45.f}, {160.f, 55.f});
+    engine::GameObject& warning = ui::Panel(canvas, "FullServerWarning", {0.5f, 0.5f}, {0.f, 0.f},
+                                            {560.f, 220.f}, ui::palette::kWarning);
+    ui::LabelBox(warning, "Text", "Too many players are online. Please try again later.", {0.5f, 1.f},
+                 {0.f, -70.f}, {520.f, 100.f}, kText.Size(22));
+    engine::Button& close =
+        ui::PlaceButton(warning, "Close", "OK", {0.5f, 0.f}, {0.f, 45.f}, {160.f, 55.f}, kButton);
     close.onClick += engine::Delegate<>::Bind<&FullServerController::HideWarningPanel>(&full);
     full._warningPanel = engine::Ref<engine::GameObject>(&warning);
     warning.SetActive(false);

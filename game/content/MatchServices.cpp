@@ -4,16 +4,15 @@
 #include <cstdint>
 
 #include "game/content/ContentParts.h"
+#include "game/content/UiKit.h"
 #include "game/match/ScoreManager.h"
 #include "game/ui/GameHooks.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/scene/Templates.h"
 #include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/LayoutElement.h"
 #include "platform/engine/ui/RectTransform.h"
-#include "platform/engine/ui/Text.h"
 #include "platform/net/view/NetworkView.h"
 
 namespace game::content {
@@ -28,7 +27,7 @@ constexpr float kRowHeight = 34.f;
 // One scoreboard line: a button whose first three texts are the name, the kills and the deaths.
 void BuildScoreRow(engine::GameObject& root) {
     engine::RectTransform::Ensure(root).SetSizeDelta({520.f, kRowHeight});
-    root.AddComponent<engine::Image>().color = {1.f, 1.f, 1.f, 0.08f};
+    ui::AddImage(root, ui::palette::kScoreRow);
     root.AddComponent<engine::Button>();
     root.AddComponent<engine::LayoutElement>().preferredHeight = kRowHeight;
     struct Cell {
@@ -42,18 +41,10 @@ void BuildScoreRow(engine::GameObject& root) {
         {"Kills", 0.6f, 0.8f, engine::TextAnchor::MiddleCenter},
         {"Deaths", 0.8f, 1.f, engine::TextAnchor::MiddleCenter},
     };
-    for (const Cell& cell : cells) {
-        engine::GameObject& o = engine::Templates::CreateChild(root, cell.name);
-        engine::RectTransform& rect = engine::RectTransform::Ensure(o);
-        rect.SetAnchors({cell.left, 0.f}, {cell.right, 1.f});
-        rect.SetSizeDelta({0.f, 0.f});
-        auto& text = o.AddComponent<engine::Text>();
-        text.fontSize = 18;
-        text.color = engine::Color::White();
-        text.alignment = cell.alignment;
-        text.raycastTarget = false;
-        text.supportRichText = false;  // nicknames are shown as typed
-    }
+    // Nicknames are shown as typed.
+    for (const Cell& cell : cells)
+        ui::AddText(ui::Span(root, cell.name, {cell.left, 0.f}, {cell.right, 1.f}), "",
+                    {.alignment = cell.alignment, .richText = false});
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "game/common/NetworkNames.h"
 #include "game/content/Content.h"
 #include "game/content/ContentParts.h"
+#include "game/content/UiKit.h"
 #include "game/menus/IconButton.h"
 #include "game/menus/IconController.h"
 #include "game/menus/IconSO.h"
@@ -36,11 +36,9 @@
 #include "platform/engine/scene/Templates.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
-#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/EventHandlers.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Text.h"
@@ -50,7 +48,6 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
-using engine::Vector2;
 using engine::Vector3;
 
 constexpr int kMainMenuIndex = 1;
@@ -65,22 +62,14 @@ const Vector3 kCameraTarget{0.f, 0.95f, 0.f};
 constexpr float kPreviewYaw = 140.f;  // degrees: three quarters toward the camera and the menu
 // Where the preview stands on the screen (fraction of the width), for the shop below it.
 constexpr float kPreviewAnchorX = 0.385f;
-constexpr int kIconCount = 6;
 constexpr int kIconPixels = 96;
 
-// Colours of the menu: dark slate panels, light text, one accent per action.
-const Color kBackdrop{0.07f, 0.09f, 0.15f, 1.f};
-const Color kPanel{0.05f, 0.07f, 0.12f, 0.86f};
-const Color kField{0.16f, 0.19f, 0.27f, 1.f};
-const Color kText{0.96f, 0.97f, 1.f, 1.f};
-const Color kMuted{0.66f, 0.72f, 0.82f, 1.f};
-const Color kPlay{0.17f, 0.64f, 0.33f, 1.f};
-const Color kNeutral{0.24f, 0.32f, 0.48f, 1.f};
-const Color kDanger{0.72f, 0.2f, 0.2f, 1.f};
-const Color kIconColours[kIconCount] = {
-    {0.23f, 0.47f, 0.85f, 1.f}, {0.85f, 0.33f, 0.25f, 1.f}, {0.25f, 0.68f, 0.42f, 1.f},
-    {0.86f, 0.64f, 0.2f, 1.f},  {0.58f, 0.36f, 0.8f, 1.f},  {0.2f, 0.66f, 0.72f, 1.f},
-};
+// Looks of the menu: bold captions in the menu's light text, muted notes.
+constexpr ui::TextStyle kHeading{.color = ui::palette::kMenuText, .bold = true};
+constexpr ui::TextStyle kNote{.color = ui::palette::kMenuMuted};
+constexpr ui::ButtonStyle Action(Color color, int fontSize) {
+    return {color, kHeading.Size(fontSize)};
+}
 
 // ----- the skin preview -----
 
@@ -171,7 +160,7 @@ public:
 // A round badge with a head-and-shoulders figure in `colour`.
 std::shared_ptr<const engine::Sprite> AvatarPicture(int index) {
     const int n = kIconPixels;
-    const Color c = kIconColours[index % kIconCount];
+    const Color c = ui::palette::kAvatarBadges[index % ui::palette::kAvatarCount];
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n * n * 4), 0);
     const float r = n / 2.f - 1.f;
     for (int y = 0; y < n; ++y) {
@@ -184,7 +173,7 @@ std::shared_ptr<const engine::Sprite> AvatarPicture(int index) {
             const float hx = dx, hy = dy + n * 0.12f;
             const float sx = dx / (n * 0.32f), sy = (dy - n * 0.36f) / (n * 0.24f);
             if (hx * hx + hy * hy < (n * 0.17f) * (n * 0.17f) || (sx * sx + sy * sy < 1.f && d < r - 4.f))
-                px = {0.95f, 0.96f, 1.f, 1.f};
+                px = ui::palette::kAvatarFigure;
             std::uint8_t* p = &rgba[static_cast<std::size_t>((y * n + x) * 4)];
             p[0] = static_cast<std::uint8_t>(px.r * 255.f);
             p[1] = static_cast<std::uint8_t>(px.g * 255.f);
@@ -195,93 +184,9 @@ std::shared_ptr<const engine::Sprite> AvatarPicture(int index) {
     return engine::Sprite::FromPixels("Avatar" + std::to_string(index), n, n, std::move(rgba));
 }
 
-// ----- building blocks -----
-
-engine::RectTransform& Place(GameObject& o, Vector2 anchor, Vector2 position, Vector2 size) {
-    engine::RectTransform& rect = engine::RectTransform::Ensure(o);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-GameObject& Child(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                  Vector2 size) {
-    GameObject* o = GameObject::Create(name);
-    o->transform().SetParent(&parent.transform(), false);
-    Place(*o, anchor, position, size);
-    return *o;
-}
-
-GameObject& Stretched(GameObject& parent, const std::string& name) {
-    GameObject& o = Child(parent, name, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
-    engine::RectTransform& rect = *o.GetComponent<engine::RectTransform>();
-    rect.SetAnchors({0.f, 0.f}, {1.f, 1.f});
-    rect.SetSizeDelta({0.f, 0.f});
-    return o;
-}
-
-engine::Image& Backing(GameObject& o, Color colour, bool takesPointer = true) {
-    auto& image = o.AddComponent<engine::Image>();
-    image.color = colour;
-    image.raycastTarget = takesPointer;
-    return image;
-}
-
-engine::Text& Label(GameObject& parent, const std::string& name, const std::string& text, int size,
-                    Color colour, engine::TextAnchor alignment, bool bold = false) {
-    GameObject& o = Stretched(parent, name);
-    auto& label = o.AddComponent<engine::Text>();
-    label.SetText(text);
-    label.fontSize = size;
-    label.color = colour;
-    label.alignment = alignment;
-    label.fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-    label.raycastTarget = false;
-    return label;
-}
-
-engine::Text& TextAt(GameObject& parent, const std::string& name, const std::string& text, int size,
-                     Color colour, Vector2 anchor, Vector2 position, Vector2 box,
-                     engine::TextAnchor alignment, bool bold = false) {
-    GameObject& o = Child(parent, name, anchor, position, box);
-    auto& label = o.AddComponent<engine::Text>();
-    label.SetText(text);
-    label.fontSize = size;
-    label.color = colour;
-    label.alignment = alignment;
-    label.fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-    label.raycastTarget = false;
-    return label;
-}
-
-engine::Button& MakeButton(GameObject& parent, const std::string& name, const std::string& text, Color colour,
-                           Vector2 anchor, Vector2 position, Vector2 size, int fontSize) {
-    GameObject& o = Child(parent, name, anchor, position, size);
-    Backing(o, colour);
-    auto& button = o.AddComponent<engine::Button>();
-    Label(o, "Text", text, fontSize, kText, engine::TextAnchor::MiddleCenter, true);
-    return button;
-}
-
-DefaultMovePanel& SlidingPanel(GameObject& panel, Vector2 shown, Vector2 hidden, float showSeconds) {
-    auto& slide = panel.AddComponent<DefaultMovePanel>();
-    slide._panelObj = panel.GetComponent<engine::RectTransform>();
-    slide._shownPos = shown;
-    slide._hiddenPos = hidden;
-    slide._easeShow = engine::Ease::OutBack;
-    slide._tweenShowDuration = showSeconds;
-    slide._tweenHideDuration = 0.3f;
-    return slide;
-}
-
 template <auto Member, class C>
 void Bind(engine::Button& button, C* target) {
     button.onClick += engine::Delegate<>::Bind<Member>(target);
-}
-
-void OnClick(engine::Button& button, engine::Object* owner, std::function<void()> fn) {
-    button.onClick += engine::Delegate<>::Keyed(owner, std::move(fn), owner);
 }
 
 // ----- the scene -----
@@ -293,7 +198,7 @@ void BuildStage() {
     camera->transform().LookAt(kCameraTarget);
     auto& view = camera->AddComponent<engine::Camera>();
     view.clearFlags = engine::CameraClearFlags::SolidColor;
-    view.backgroundColor = kBackdrop;
+    view.backgroundColor = ui::palette::kMenuBackdrop;
     view.SetFieldOfView(50.f);
 
     GameObject* sun = GameObject::Create("Directional Light");
@@ -306,7 +211,7 @@ void BuildStage() {
     stage->transform().SetPosition({kSocketPosition.x, -0.05f, kSocketPosition.z});
     stage->transform().SetLocalScale({1.5f, 0.05f, 1.5f});
     stage->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(
-        engine::Materials::Create("MenuStage", {0.2f, 0.26f, 0.4f, 1.f}));
+        engine::Materials::Create("MenuStage", ui::palette::kMenuStage));
 }
 
 struct Menu {
@@ -320,50 +225,50 @@ struct Menu {
 
 // The avatar badge and the nickname field at the top of the play panel.
 void BuildProfile(GameObject& panel, Menu& menu, IconController& icons, MainIconButton& opener) {
-    GameObject& avatar = Child(panel, "Avatar", {0.5f, 1.f}, {-120.f, -150.f}, {96.f, 96.f});
-    auto& avatarImage = Backing(avatar, Color::White());
+    GameObject& avatar = ui::Place(panel, "Avatar", {0.5f, 1.f}, {-120.f, -150.f}, {96.f, 96.f});
+    auto& avatarImage = ui::AddImage(avatar, ui::palette::kWhite);
     avatarImage.sprite = AvatarPicture(0);
     opener._iconButton = &avatar.AddComponent<engine::Button>();
     icons._iconImage = &avatarImage;
-    TextAt(panel, "AvatarHint", "change", 15, kMuted, {0.5f, 1.f}, {-120.f, -210.f}, {96.f, 20.f},
-           engine::TextAnchor::MiddleCenter);
+    ui::TextBox(panel, "AvatarHint", "change", {0.5f, 1.f}, {-120.f, -210.f}, {96.f, 20.f}, kNote.Size(15));
 
-    TextAt(panel, "NicknameLabel", "NICKNAME", 16, kMuted, {0.5f, 1.f}, {60.f, -118.f}, {220.f, 22.f},
-           engine::TextAnchor::MiddleLeft, true);
-    GameObject& field = Child(panel, "NicknameField", {0.5f, 1.f}, {60.f, -158.f}, {220.f, 48.f});
-    Backing(field, kField);
-    auto& input = field.AddComponent<engine::InputField>();
-    input.characterLimit = 16;
-    GameObject& area = Child(field, "TextArea", {0.5f, 0.5f}, {0.f, 0.f}, {196.f, 44.f});
-    engine::Text& typed = Label(area, "Text", "", 22, kText, engine::TextAnchor::MiddleLeft);
-    engine::Text& hint = Label(area, "Placeholder", "Your name", 22, kMuted, engine::TextAnchor::MiddleLeft);
-    input.textComponent = &typed;
-    input.placeholder = &hint;
-    menu.nickname = &input;
+    ui::TextBox(panel, "NicknameLabel", "NICKNAME", {0.5f, 1.f}, {60.f, -118.f}, {220.f, 22.f},
+                kNote.Size(16).Align(engine::TextAnchor::MiddleLeft).Bold());
+    const ui::FieldStyle field{
+        .color = ui::palette::kMenuField,
+        .text = {.fontSize = 22,
+                 .color = ui::palette::kMenuText,
+                 .alignment = engine::TextAnchor::MiddleLeft},
+        .hintColor = ui::palette::kMenuMuted,
+        .characterLimit = 16,
+        .textArea = {196.f, 44.f},
+    };
+    menu.nickname = &ui::PlaceInputField(panel, "NicknameField", "Your name", {0.5f, 1.f}, {60.f, -158.f},
+                                         {220.f, 48.f}, field);
 }
 
 void BuildPlayPanel(GameObject& canvas, Menu& menu, IconController& icons, MainIconButton& opener) {
-    GameObject& panel = Child(canvas, "PlayPanel", {1.f, 0.5f}, {-250.f, 0.f}, {420.f, 640.f});
-    Backing(panel, kPanel);
-    TextAt(panel, "Title", "SANDBOX SHOOTER", 38, kText, {0.5f, 1.f}, {0.f, -52.f}, {400.f, 56.f},
-           engine::TextAnchor::MiddleCenter, true);
+    GameObject& panel =
+        ui::Panel(canvas, "PlayPanel", {1.f, 0.5f}, {-250.f, 0.f}, {420.f, 640.f}, ui::palette::kMenuPanel);
+    ui::TextBox(panel, "Title", "SANDBOX SHOOTER", {0.5f, 1.f}, {0.f, -52.f}, {400.f, 56.f},
+                kHeading.Size(38));
     BuildProfile(panel, menu, icons, opener);
 
-    menu.play =
-        &MakeButton(panel, "PlayButton", "PLAY", kPlay, {0.5f, 1.f}, {0.f, -300.f}, {340.f, 76.f}, 34);
-    engine::Button& settings = MakeButton(panel, "SettingsButton", "SETTINGS", kNeutral, {0.5f, 1.f},
-                                          {0.f, -394.f}, {340.f, 58.f}, 24);
-    menu.quit =
-        &MakeButton(panel, "QuitButton", "QUIT", kNeutral, {0.5f, 1.f}, {0.f, -466.f}, {340.f, 58.f}, 24);
+    menu.play = &ui::PlaceButton(panel, "PlayButton", "PLAY", {0.5f, 1.f}, {0.f, -300.f}, {340.f, 76.f},
+                                 Action(ui::palette::kPlay, 34));
+    engine::Button& settings =
+        ui::PlaceButton(panel, "SettingsButton", "SETTINGS", {0.5f, 1.f}, {0.f, -394.f}, {340.f, 58.f},
+                        Action(ui::palette::kNeutral, 24));
+    menu.quit = &ui::PlaceButton(panel, "QuitButton", "QUIT", {0.5f, 1.f}, {0.f, -466.f}, {340.f, 58.f},
+                                 Action(ui::palette::kNeutral, 24));
     Bind<&MainMenuUIController::ShowSettingsPanel>(settings, menu.ui);
 
     // Shown by the internet watch while the device is offline.
-    TextAt(panel, "Hint", "Drag the character to turn it", 16, kMuted, {0.5f, 0.f}, {0.f, 34.f},
-           {380.f, 24.f}, engine::TextAnchor::MiddleCenter);
-    GameObject& notice = Child(panel, "NoInternet", {0.5f, 0.f}, {0.f, 104.f}, {340.f, 64.f});
-    Backing(notice, kDanger, false);
-    Label(notice, "Text", "No internet connection\nOnline play is unavailable", 18, kText,
-          engine::TextAnchor::MiddleCenter, true);
+    ui::TextBox(panel, "Hint", "Drag the character to turn it", {0.5f, 0.f}, {0.f, 34.f}, {380.f, 24.f},
+                kNote.Size(16));
+    GameObject& notice = ui::Place(panel, "NoInternet", {0.5f, 0.f}, {0.f, 104.f}, {340.f, 64.f});
+    ui::AddImage(notice, ui::palette::kDanger, false);
+    ui::Label(notice, "No internet connection\nOnline play is unavailable", kHeading);
     notice.SetActive(false);
     menu.ui->_notInternetImage = &notice;
     menu.ui->main_menu = &panel;
@@ -371,21 +276,19 @@ void BuildPlayPanel(GameObject& canvas, Menu& menu, IconController& icons, MainI
 
 void BuildShop(GameObject& canvas, GameObject& socket) {
     // Over the preview: dragging inside turns the character.
-    GameObject& area =
-        Child(canvas, "PreviewTouchArea", {kPreviewAnchorX, 0.5f}, {0.f, 10.f}, {300.f, 470.f});
-    Backing(area, {0.f, 0.f, 0.f, 0.f});
+    GameObject& area = ui::Panel(canvas, "PreviewTouchArea", {kPreviewAnchorX, 0.5f}, {0.f, 10.f},
+                                 {300.f, 470.f}, ui::palette::kClear);
     area.AddComponent<PreviewTouchArea>().rotator = socket.GetComponent<RotateObjectOnTouch>();
 
-    GameObject& shop = Child(canvas, "SkinShop", {kPreviewAnchorX, 0.f}, {0.f, 70.f}, {420.f, 96.f});
-    Backing(shop, kPanel);
-    TextAt(shop, "Title", "SKIN SHOP", 16, kMuted, {0.5f, 1.f}, {0.f, -20.f}, {240.f, 24.f},
-           engine::TextAnchor::MiddleCenter, true);
-    engine::Text& name = TextAt(shop, "SkinName", "", 28, kText, {0.5f, 0.5f}, {0.f, -10.f}, {260.f, 44.f},
-                                engine::TextAnchor::MiddleCenter, true);
-    engine::Button& prev =
-        MakeButton(shop, "Prev", "<", kNeutral, {0.f, 0.5f}, {44.f, 0.f}, {64.f, 64.f}, 34);
-    engine::Button& next =
-        MakeButton(shop, "Next", ">", kNeutral, {1.f, 0.5f}, {-44.f, 0.f}, {64.f, 64.f}, 34);
+    GameObject& shop = ui::Panel(canvas, "SkinShop", {kPreviewAnchorX, 0.f}, {0.f, 70.f}, {420.f, 96.f},
+                                 ui::palette::kMenuPanel);
+    ui::TextBox(shop, "Title", "SKIN SHOP", {0.5f, 1.f}, {0.f, -20.f}, {240.f, 24.f}, kNote.Size(16).Bold());
+    engine::Text& name =
+        ui::TextBox(shop, "SkinName", "", {0.5f, 0.5f}, {0.f, -10.f}, {260.f, 44.f}, kHeading.Size(28));
+    engine::Button& prev = ui::PlaceButton(shop, "Prev", "<", {0.f, 0.5f}, {44.f, 0.f}, {64.f, 64.f},
+                                           Action(ui::palette::kNeutral, 34));
+    engine::Button& next = ui::PlaceButton(shop, "Next", ">", {1.f, 0.5f}, {-44.f, 0.f}, {64.f, 64.f},
+                                           Action(ui::palette::kNeutral, 34));
 
     auto& changer = shop.AddComponent<SkinChanger>();
     for (const std::string& id : CharacterSkins())
@@ -399,57 +302,54 @@ void BuildShop(GameObject& canvas, GameObject& socket) {
 }
 
 void BuildMultiplayerPanel(GameObject& canvas, Menu& menu) {
-    GameObject& panel = Child(canvas, "MultiplayerPanel", {0.5f, 0.5f}, {0.f, 0.f}, {560.f, 340.f});
-    Backing(panel, {0.09f, 0.11f, 0.18f, 0.98f});
-    DefaultMovePanel& slide = SlidingPanel(panel, {0.f, 0.f}, {0.f, -560.f}, 0.45f);
-    TextAt(panel, "Title", "MULTIPLAYER", 34, kText, {0.5f, 1.f}, {0.f, -48.f}, {500.f, 48.f},
-           engine::TextAnchor::MiddleCenter, true);
-    TextAt(panel, "Hint", "Join a room from the lobby, or create your own\non any of the five maps.", 20,
-           kMuted, {0.5f, 1.f}, {0.f, -118.f}, {500.f, 60.f}, engine::TextAnchor::MiddleCenter);
-    menu.connect = &MakeButton(panel, "ConnectButton", "FIND A ROOM", kPlay, {0.5f, 0.f}, {0.f, 130.f},
-                               {360.f, 70.f}, 28);
-    engine::Button& back =
-        MakeButton(panel, "BackButton", "BACK", kNeutral, {0.5f, 0.f}, {0.f, 52.f}, {200.f, 50.f}, 22);
+    GameObject& panel = ui::Panel(canvas, "MultiplayerPanel", {0.5f, 0.5f}, {0.f, 0.f}, {560.f, 340.f},
+                                  ui::palette::kMenuSlideIn);
+    DefaultMovePanel& slide = ui::Slide(panel, {0.f, 0.f}, {0.f, -560.f}, 0.45f);
+    ui::TextBox(panel, "Title", "MULTIPLAYER", {0.5f, 1.f}, {0.f, -48.f}, {500.f, 48.f}, kHeading.Size(34));
+    ui::TextBox(panel, "Hint", "Join a room from the lobby, or create your own\non any of the five maps.",
+                {0.5f, 1.f}, {0.f, -118.f}, {500.f, 60.f}, kNote.Size(20));
+    menu.connect = &ui::PlaceButton(panel, "ConnectButton", "FIND A ROOM", {0.5f, 0.f}, {0.f, 130.f},
+                                    {360.f, 70.f}, Action(ui::palette::kPlay, 28));
+    engine::Button& back = ui::PlaceButton(panel, "BackButton", "BACK", {0.5f, 0.f}, {0.f, 52.f},
+                                           {200.f, 50.f}, Action(ui::palette::kNeutral, 22));
     menu.ui->_playButton = menu.connect;
 
     engine::Ref<DefaultMovePanel> slideRef(&slide);
-    engine::Ref<MainMenuUIController> ui(menu.ui);
-    OnClick(*menu.play, menu.ui, [slideRef, ui] {
-        if (MainMenuUIController* c = ui.Get()) c->ShowMultiplayerMenu();
+    engine::Ref<MainMenuUIController> controller(menu.ui);
+    ui::OnClick(*menu.play, *menu.ui, [slideRef, controller] {
+        if (MainMenuUIController* c = controller.Get()) c->ShowMultiplayerMenu();
         if (DefaultMovePanel* p = slideRef.Get()) p->Show();
     });
-    OnClick(back, menu.ui, [slideRef, ui] {
+    ui::OnClick(back, *menu.ui, [slideRef, controller] {
         if (DefaultMovePanel* p = slideRef.Get()) p->Hide();
-        if (MainMenuUIController* c = ui.Get()) c->ShowMainMenu();
+        if (MainMenuUIController* c = controller.Get()) c->ShowMainMenu();
     });
 }
 
 void BuildSettingsPanel(GameObject& canvas, Menu& menu) {
-    GameObject& panel = Child(canvas, "SettingsPanel", {0.5f, 0.5f}, {0.f, -140.f}, {620.f, 400.f});
-    Backing(panel, {0.09f, 0.11f, 0.18f, 0.98f});
+    GameObject& panel = ui::Panel(canvas, "SettingsPanel", {0.5f, 0.5f}, {0.f, -140.f}, {620.f, 400.f},
+                                  ui::palette::kMenuSlideIn);
     panel.transform().SetLocalScale({0.f, 0.f, 0.f});
-    TextAt(panel, "Title", "SETTINGS", 34, kText, {0.5f, 1.f}, {0.f, -48.f}, {560.f, 48.f},
-           engine::TextAnchor::MiddleCenter, true);
+    ui::TextBox(panel, "Title", "SETTINGS", {0.5f, 1.f}, {0.f, -48.f}, {560.f, 48.f}, kHeading.Size(34));
     // The settings themselves are filled into "Content".
-    Child(panel, "Content", {0.5f, 0.5f}, {0.f, 0.f}, {560.f, 220.f});
-    engine::Button& close =
-        MakeButton(panel, "CloseButton", "CLOSE", kNeutral, {0.5f, 0.f}, {0.f, 48.f}, {200.f, 50.f}, 22);
+    ui::Place(panel, "Content", {0.5f, 0.5f}, {0.f, 0.f}, {560.f, 220.f});
+    engine::Button& close = ui::PlaceButton(panel, "CloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 48.f},
+                                            {200.f, 50.f}, Action(ui::palette::kNeutral, 22));
     Bind<&MainMenuUIController::HideSettingsPanel>(close, menu.ui);
     menu.ui->_settingsPanels = panel.GetComponent<engine::RectTransform>();
 }
 
 void BuildIconPanel(GameObject& canvas, IconController& icons, MainIconButton& opener) {
     // Slides in over the play panel from the right edge.
-    GameObject& panel = Child(canvas, "IconPanel", {1.f, 0.5f}, {-250.f, 0.f}, {420.f, 420.f});
-    Backing(panel, {0.09f, 0.11f, 0.18f, 0.98f});
-    opener._defaultMovePanel = &SlidingPanel(panel, {-250.f, 0.f}, {250.f, 0.f}, 0.4f);
-    TextAt(panel, "Title", "CHOOSE AVATAR", 28, kText, {0.5f, 1.f}, {0.f, -40.f}, {380.f, 40.f},
-           engine::TextAnchor::MiddleCenter, true);
-    for (int i = 0; i < kIconCount; ++i) {
+    GameObject& panel =
+        ui::Panel(canvas, "IconPanel", {1.f, 0.5f}, {-250.f, 0.f}, {420.f, 420.f}, ui::palette::kMenuSlideIn);
+    opener._defaultMovePanel = &ui::Slide(panel, {-250.f, 0.f}, {250.f, 0.f}, 0.4f);
+    ui::TextBox(panel, "Title", "CHOOSE AVATAR", {0.5f, 1.f}, {0.f, -40.f}, {380.f, 40.f}, kHeading.Size(28));
+    for (int i = 0; i < ui::palette::kAvatarCount; ++i) {
         const float x = -120.f + 120.f * static_cast<float>(i % 3);
         const float y = -120.f - 115.f * static_cast<float>(i / 3);
-        GameObject& o = Child(panel, "Icon " + std::to_string(i + 1), {0.5f, 1.f}, {x, y}, {96.f, 96.f});
-        auto& image = Backing(o, Color::White());
+        GameObject& o = ui::Place(panel, "Icon " + std::to_string(i + 1), {0.5f, 1.f}, {x, y}, {96.f, 96.f});
+        auto& image = ui::AddImage(o, ui::palette::kWhite);
         auto icon = std::make_shared<SO::IconSO>();
         icon->_index = i;
         icon->_iconSprite = AvatarPicture(i);
@@ -459,8 +359,8 @@ void BuildIconPanel(GameObject& canvas, IconController& icons, MainIconButton& o
         iconButton._iconImage = &image;
         icons._buttons.push_back(&iconButton);
     }
-    opener._exitButton =
-        &MakeButton(panel, "CloseButton", "CLOSE", kNeutral, {0.5f, 0.f}, {0.f, 46.f}, {200.f, 50.f}, 22);
+    opener._exitButton = &ui::PlaceButton(panel, "CloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 46.f},
+                                          {200.f, 50.f}, Action(ui::palette::kNeutral, 22));
 }
 
 void BuildMainMenu() {
@@ -478,10 +378,7 @@ void BuildMainMenu() {
     menu.root->SetActive(false);
     menu.root->AddComponent<engine::Canvas>();
     engine::RectTransform::Ensure(*menu.root);
-    auto& scaler = menu.root->AddComponent<engine::CanvasScaler>();
-    scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {1280.f, 720.f};
-    scaler.matchWidthOrHeight = 0.5f;
+    ui::ScaleWithScreen(*menu.root);
     menu.ui = &menu.root->AddComponent<MainMenuUIController>();
     auto& icons = menu.root->AddComponent<IconController>();
     auto& opener = menu.root->AddComponent<MainIconButton>();
@@ -489,8 +386,7 @@ void BuildMainMenu() {
     BuildPlayPanel(*menu.root, menu, icons, opener);
     BuildShop(*menu.root, *socket);
     // Dims everything below while a slide-in is open.
-    GameObject& fade = Stretched(*menu.root, "FadeScreen");
-    Backing(fade, {0.f, 0.f, 0.f, 0.6f});
+    GameObject& fade = ui::Cover(*menu.root, "FadeScreen", ui::palette::kDim);
     fade.SetActive(false);
     menu.ui->_fadeScreen = &fade;
     BuildMultiplayerPanel(*menu.root, menu);

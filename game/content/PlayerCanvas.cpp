@@ -22,7 +22,6 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/LayoutElement.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/OnScreenControls.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -69,9 +68,6 @@ const HudItem kItems[] = {
 constexpr float kMinSensitivity = 0.5f;
 constexpr float kMaxSensitivity = 15.f;
 
-using ui::Label;
-using ui::Place;
-
 // What a control says on screen; the object keeps its name for the code that finds it.
 std::string Caption(const std::string& name) {
     if (name == "SpawnMenuButton") return "Spawn";
@@ -79,58 +75,24 @@ std::string Caption(const std::string& name) {
     return name;
 }
 
-const engine::Color kPanel{0.f, 0.f, 0.f, 0.35f};
-const engine::Color kDim{0.f, 0.f, 0.f, 0.6f};
-const engine::Color kButton{0.2f, 0.2f, 0.2f, 0.85f};
-
-engine::Button& MakeButton(engine::GameObject& o, const std::string& text, int fontSize = 18) {
-    o.AddComponent<engine::Image>().color = kButton;
-    auto& button = o.AddComponent<engine::Button>();
-    Label(o, text, fontSize);
-    return button;
-}
-
-// A vertical list of buttons inside a panel, below its title.
-engine::GameObject& ListArea(engine::GameObject& panel, float top) {
-    engine::GameObject& list = ui::Stretch(panel, "List");
-    auto& rect = engine::RectTransform::Ensure(list);
-    rect.SetOffsetMin({20.f, 70.f});
-    rect.SetOffsetMax({-20.f, -top});
-    auto& layout = list.AddComponent<engine::VerticalLayoutGroup>();
-    layout.spacing = 8.f;
-    layout.childForceExpandHeight = false;
-    return list;
-}
-
-engine::GameObject& ListButton(engine::GameObject& list, const std::string& name, const std::string& text) {
-    engine::GameObject& o = engine::Templates::CreateChild(list, name);
-    engine::RectTransform::Ensure(o);
-    o.AddComponent<engine::LayoutElement>().preferredHeight = 44.f;
-    MakeButton(o, text);
-    return o;
-}
-
-engine::GameObject& Title(engine::GameObject& panel, const std::string& text) {
-    engine::GameObject& o = Place(panel, "Title", {0.5f, 1.f}, {0, -30}, {360, 40});
-    Label(o, text, 24);
-    return o;
-}
+constexpr ui::ButtonStyle kButton{ui::palette::kHudButton, {}};
+constexpr ui::TextStyle kTitle{.fontSize = 24};
+constexpr Vector2 kTitleSize{360.f, 40.f};
 
 void BuildSpawnMenu(engine::GameObject& root, GuiManager& gui) {
-    engine::GameObject& menu = Place(root, "SpawnMenu", {0.5f, 0.5f}, {0, 0}, {360, 420});
-    menu.AddComponent<engine::Image>().color = kDim;
+    engine::GameObject& menu =
+        ui::Panel(root, "SpawnMenu", {0.5f, 0.5f}, {0, 0}, {360, 420}, ui::palette::kDim);
     menu.AddComponent<InventoryMenu>();
-    Title(menu, "Spawn");
-    engine::GameObject& list = ListArea(menu, 60.f);
+    ui::Title(menu, "Spawn", kTitleSize, kTitle);
+    engine::GameObject& list = ui::Column(menu, "List", {20.f, 70.f}, {-20.f, -60.f}, 8.f);
     for (const std::string& name : SpawnMenuObjects()) {
-        engine::GameObject& item = ListButton(list, name, name);
-        auto* button = item.GetComponent<engine::Button>();
-        button->onClick.Add([name, hud = engine::Ref<GuiManager>(gui)] {
+        engine::Button& button = ui::AddButton(ui::ListItem(list, name, 44.f), name, kButton);
+        button.onClick.Add([name, hud = engine::Ref<GuiManager>(gui)] {
             if (hud) hud->SpawnOject(name);
         });
     }
-    engine::GameObject& close = Place(menu, "Close", {0.5f, 0.f}, {0, 36}, {160, 44});
-    MakeButton(close, "Close").onClick.Add(engine::Delegate<>::Bind<&GuiManager::HideSpawnMenu>(&gui));
+    ui::PlaceButton(menu, "Close", "Close", {0.5f, 0.f}, {0, 36}, {160, 44}, kButton)
+        .onClick.Add(engine::Delegate<>::Bind<&GuiManager::HideSpawnMenu>(&gui));
     menu.SetActive(false);
     gui.spawn_menu = &menu;
 
@@ -142,93 +104,79 @@ void BuildSpawnMenu(engine::GameObject& root, GuiManager& gui) {
 
 void BuildBuildMenu(engine::GameObject& root, GuiManager& gui) {
     // The pieces come with the build system; the list stays empty until then.
-    engine::GameObject& menu = Place(root, "BuildMenu", {0.5f, 0.5f}, {0, 0}, {360, 420});
-    menu.AddComponent<engine::Image>().color = kDim;
+    engine::GameObject& menu =
+        ui::Panel(root, "BuildMenu", {0.5f, 0.5f}, {0, 0}, {360, 420}, ui::palette::kDim);
     menu.AddComponent<InventoryMenu>();
-    Title(menu, "Build");
-    ListArea(menu, 60.f);
-    engine::GameObject& close = Place(menu, "Close", {0.5f, 0.f}, {0, 36}, {160, 44});
-    MakeButton(close, "Close").onClick.Add(engine::Delegate<>::Bind<&GuiManager::HideSpawnMenu>(&gui));
+    ui::Title(menu, "Build", kTitleSize, kTitle);
+    ui::Column(menu, "List", {20.f, 70.f}, {-20.f, -60.f}, 8.f);
+    ui::PlaceButton(menu, "Close", "Close", {0.5f, 0.f}, {0, 36}, {160, 44}, kButton)
+        .onClick.Add(engine::Delegate<>::Bind<&GuiManager::HideSpawnMenu>(&gui));
     menu.SetActive(false);
     gui.build_menu = &menu;
 
     // Shown while the construction gun is held.
-    engine::GameObject& opener = Place(root, "BuildMenuButton", {0.f, 1.f}, {290, -50}, {100, 60});
-    MakeButton(opener, "Build").onClick.Add(engine::Delegate<>::Bind<&GuiManager::ActiveBuildMenu>(&gui));
-    opener.SetActive(false);
-    gui.buildmenu_button = &opener;
+    engine::Button& opener =
+        ui::PlaceButton(root, "BuildMenuButton", "Build", {0.f, 1.f}, {290, -50}, {100, 60}, kButton);
+    opener.onClick.Add(engine::Delegate<>::Bind<&GuiManager::ActiveBuildMenu>(&gui));
+    opener.gameObject().SetActive(false);
+    gui.buildmenu_button = &opener.gameObject();
 }
 
 void BuildRespawnPanel(engine::GameObject& root, GuiManager& gui) {
-    engine::GameObject& panel = ui::Stretch(root, "RespawnPanel");
-    panel.AddComponent<engine::Image>().color = kDim;
-    engine::GameObject& caption = Place(panel, "Caption", {0.5f, 0.5f}, {0, 90}, {480, 60});
-    Label(caption, "You are dead", 36);
-    engine::GameObject& respawn = Place(panel, "RespawnButton", {0.5f, 0.5f}, {0, 0}, {240, 70});
-    engine::Button& button = MakeButton(respawn, "Respawn", 26);
+    engine::GameObject& panel = ui::Cover(root, "RespawnPanel", ui::palette::kDim);
+    ui::LabelBox(panel, "Caption", "You are dead", {0.5f, 0.5f}, {0, 90}, {480, 60}, {.fontSize = 36});
+    engine::Button& button = ui::PlaceButton(panel, "RespawnButton", "Respawn", {0.5f, 0.5f}, {0, 0},
+                                             {240, 70}, {ui::palette::kHudButton, {.fontSize = 26}});
     button.onClick.Add(engine::Delegate<>::Bind<&GuiManager::OnClickRespawnButton>(&gui));
-    engine::GameObject& exit = Place(panel, "ExitButton", {0.5f, 0.5f}, {0, -90}, {240, 56});
-    MakeButton(exit, "Leave match").onClick.Add(engine::Delegate<>::Bind<&GuiManager::ExitLobby>(&gui));
+    ui::PlaceButton(panel, "ExitButton", "Leave match", {0.5f, 0.5f}, {0, -90}, {240, 56}, kButton)
+        .onClick.Add(engine::Delegate<>::Bind<&GuiManager::ExitLobby>(&gui));
     panel.SetActive(false);
     gui.respawn_panel = &panel;
     gui.respawn_button = &button;
 }
 
 void BuildScoreboard(engine::GameObject& root, GuiManager& gui) {
-    engine::GameObject& panel = Place(root, "PlayersList", {0.5f, 0.5f}, {0, 0}, {560, 520});
-    panel.AddComponent<engine::Image>().color = kDim;
-    Title(panel, "Scoreboard");
-    engine::GameObject& header = Place(panel, "Header", {0.5f, 1.f}, {0, -74}, {520, 30});
+    engine::GameObject& panel =
+        ui::Panel(root, "PlayersList", {0.5f, 0.5f}, {0, 0}, {560, 520}, ui::palette::kDim);
+    ui::Title(panel, "Scoreboard", kTitleSize, kTitle);
+    engine::GameObject& header = ui::Place(panel, "Header", {0.5f, 1.f}, {0, -74}, {520, 30});
     const char* headers[] = {"Player", "Kills", "Deaths"};
     const float columns[] = {-130.f, 110.f, 200.f};
     const float widths[] = {260.f, 80.f, 80.f};
-    for (int i = 0; i < 3; ++i) {
-        engine::GameObject& cell = Place(header, headers[i], {0.5f, 0.5f}, {columns[i], 0}, {widths[i], 30});
-        Label(cell, headers[i], 18,
-              i == 0 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleCenter);
-    }
-    engine::GameObject& content = ui::Stretch(panel, "Content");
-    auto& rect = engine::RectTransform::Ensure(content);
-    rect.SetOffsetMin({20.f, 130.f});
-    rect.SetOffsetMax({-20.f, -94.f});
-    auto& layout = content.AddComponent<engine::VerticalLayoutGroup>();
-    layout.spacing = 4.f;
-    layout.childForceExpandHeight = false;
+    for (int i = 0; i < 3; ++i)
+        ui::LabelBox(
+            header, headers[i], headers[i], {0.5f, 0.5f}, {columns[i], 0}, {widths[i], 30},
+            {.alignment = i == 0 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleCenter});
+    engine::GameObject& content = ui::Column(panel, "Content", {20.f, 130.f}, {-20.f, -94.f}, 4.f);
 
     // The look sensitivity, stored under "sens".
-    engine::GameObject& sensLabel = Place(panel, "SensitivityLabel", {0.f, 0.f}, {100, 90}, {160, 30});
-    Label(sensLabel, "Sensitivity", 18, engine::TextAnchor::MiddleLeft);
-    engine::GameObject& sliderObject = Place(panel, "SensitivitySlider", {0.f, 0.f}, {330, 90}, {260, 24});
-    sliderObject.AddComponent<engine::Image>().color = kButton;
-    engine::GameObject& fill = ui::Stretch(sliderObject, "Fill");
-    fill.AddComponent<engine::Image>().color = {0.85f, 0.6f, 0.2f, 1.f};
-    fill.GetComponent<engine::Image>()->raycastTarget = false;
-    auto& slider = sliderObject.AddComponent<engine::Slider>();
-    slider.fillRect = &engine::RectTransform::Ensure(fill);
-    slider.SetMinValue(kMinSensitivity);
-    slider.SetMaxValue(kMaxSensitivity);
+    ui::LabelBox(panel, "SensitivityLabel", "Sensitivity", {0.f, 0.f}, {100, 90}, {160, 30},
+                 {.alignment = engine::TextAnchor::MiddleLeft});
+    engine::Slider& slider =
+        ui::PlaceSlider(panel, "SensitivitySlider", {0.f, 0.f}, {330, 90}, {260, 24}, ui::palette::kHudButton,
+                        ui::palette::kSliderFill, kMinSensitivity, kMaxSensitivity);
     slider.onValueChanged.Add(engine::Delegate<float>::Bind<&GuiManager::SetSensitivity>(&gui));
     gui.SensitivitySlider = &slider;
 
-    engine::GameObject& exit = Place(panel, "ExitButton", {0.5f, 0.f}, {0, 36}, {220, 44});
-    MakeButton(exit, "Leave match").onClick.Add(engine::Delegate<>::Bind<&GuiManager::ExitLobby>(&gui));
+    ui::PlaceButton(panel, "ExitButton", "Leave match", {0.5f, 0.f}, {0, 36}, {220, 44}, kButton)
+        .onClick.Add(engine::Delegate<>::Bind<&GuiManager::ExitLobby>(&gui));
 
     panel.SetActive(false);
     gui.players_list = &panel;
     gui.players_list_root = &content;
 
     // The touch counterpart of the desktop's Tab key.
-    engine::GameObject& toggle = Place(root, "ScoreButton", {0.f, 1.f}, {180, -50}, {100, 60});
-    toggle.AddComponent<engine::Image>().color = kPanel;
+    engine::GameObject& toggle =
+        ui::Panel(root, "ScoreButton", {0.f, 1.f}, {180, -50}, {100, 60}, ui::palette::kHudPlate);
     toggle.AddComponent<engine::OnScreenButton>().buttonName = "Score";
-    Label(toggle, "Score");
+    ui::Label(toggle, "Score");
 }
 
 void BuildWeaponButtons(engine::GameObject& root, GuiManager& gui) {
     // The weapon-choice panel under the "Weapons" button; its entries follow the weapon strip and
     // are made when the HUD starts (the strip is built after this).
-    engine::GameObject& panel = Place(root, "WeaponButtonsPanel", {1.f, 1.f}, {-200, -240}, {260, 340});
-    panel.AddComponent<engine::Image>().color = kDim;
+    engine::GameObject& panel =
+        ui::Panel(root, "WeaponButtonsPanel", {1.f, 1.f}, {-200, -240}, {260, 340}, ui::palette::kDim);
     auto& layout = panel.AddComponent<engine::VerticalLayoutGroup>();
     layout.spacing = 4.f;
     layout.padding = {8, 8, 8, 8};
@@ -244,16 +192,16 @@ void BuildWeaponButtons(engine::GameObject& root, GuiManager& gui) {
 
 void BuildChatPlaceholders(engine::GameObject& root, GuiManager& gui) {
     // Inert until the chat exists: present so that the HUD's chat switches have their objects.
-    engine::GameObject& parent = Place(root, "BigChatPanelParent", {0.f, 0.5f}, {200, 0}, {380, 320});
-    engine::GameObject& big = ui::Stretch(parent, "BigChatPanel");
-    big.AddComponent<engine::Image>().color = kDim;
+    engine::GameObject& parent = ui::Place(root, "BigChatPanelParent", {0.f, 0.5f}, {200, 0}, {380, 320});
+    engine::GameObject& big = ui::Cover(parent, "BigChatPanel", ui::palette::kDim);
     big.SetActive(false);
-    engine::GameObject& small = Place(root, "SmallChat", {0.f, 0.5f}, {200, 200}, {380, 80});
-    engine::GameObject& chatButton = Place(root, "ChatButton", {0.f, 0.5f}, {60, 0}, {80, 60});
-    MakeButton(chatButton, "Chat");
+    engine::GameObject& small = ui::Place(root, "SmallChat", {0.f, 0.5f}, {200, 200}, {380, 80});
+    engine::GameObject& chatButton =
+        ui::PlaceButton(root, "ChatButton", "Chat", {0.f, 0.5f}, {60, 0}, {80, 60}, kButton).gameObject();
     chatButton.SetActive(false);
-    engine::GameObject& send = Place(root, "SendMessageButton", {0.f, 0.5f}, {200, -190}, {160, 44});
-    MakeButton(send, "Send");
+    engine::GameObject& send =
+        ui::PlaceButton(root, "SendMessageButton", "Send", {0.f, 0.5f}, {200, -190}, {160, 44}, kButton)
+            .gameObject();
     send.SetActive(false);
     gui._bigChatPanelParent = &parent;
     gui._bigChatPanel = &big;
@@ -272,8 +220,8 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     root.AddComponent<ButtonManager>();
 
     // The look pad covers the right half; the controller and the rig read its axes.
-    engine::GameObject& pad = Place(root, "TouchPad", {0.75f, 0.5f}, {0, 0}, {640, 720});
-    pad.AddComponent<engine::Image>().color = {0.f, 0.f, 0.f, 0.f};
+    engine::GameObject& pad =
+        ui::Panel(root, "TouchPad", {0.75f, 0.5f}, {0, 0}, {640, 720}, ui::palette::kClear);
     auto& touch = pad.AddComponent<TouchPad>();
     touch.horizontalAxisName = "Mouse X";
     touch.verticalAxisName = "Mouse Y";
@@ -283,26 +231,25 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     engine::GameObject& mobile = ui::Stretch(root, "MobilePanel");
     gui.mobile_panel = &mobile;
 
-    engine::GameObject& stick = Place(mobile, "JoyStick", {0.f, 0.f}, {160, 160}, {200, 200});
-    stick.AddComponent<engine::Image>().color = kPanel;
+    engine::GameObject& stick =
+        ui::Panel(mobile, "JoyStick", {0.f, 0.f}, {160, 160}, {200, 200}, ui::palette::kHudPlate);
     auto& joystick = stick.AddComponent<engine::OnScreenJoystick>();
-    engine::GameObject& handle = Place(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {80, 80});
-    handle.AddComponent<engine::Image>().color = {1.f, 1.f, 1.f, 0.5f};
+    engine::GameObject& handle =
+        ui::Panel(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {80, 80}, ui::palette::kStickHandle);
     joystick.handle = &engine::RectTransform::Ensure(handle);
     joystick.movementRange = 80.f;
 
-    engine::GameObject& jump = Place(mobile, "Jump", {1.f, 0.f}, {-120, 80}, {100, 100});
-    jump.AddComponent<engine::Image>().color = kPanel;
-    jump.AddComponent<engine::Button>();
+    engine::GameObject& jump = ui::PlaceButton(mobile, "Jump", "Jump", {1.f, 0.f}, {-120, 80}, {100, 100},
+                                               {ui::palette::kHudPlate, {}})
+                                   .gameObject();
     jump.AddComponent<JumpButton>();
-    Label(jump, "Jump");
 
     engine::OnScreenButton* fire = nullptr;
     for (const HudItem& item : kItems) {
-        engine::GameObject& o = Place(mobile, item.name, item.anchor, item.position, item.size);
+        engine::GameObject& o = ui::Place(mobile, item.name, item.anchor, item.position, item.size);
         if (item.size.x > 0.f) {
-            o.AddComponent<engine::Image>().color = kPanel;
-            Label(o, Caption(item.name));
+            ui::AddImage(o, ui::palette::kHudPlate);
+            ui::Label(o, Caption(item.name));
         }
         const std::string name = item.name;
         if (name == "Aim" || name == "Sit" || name == "Fire" || name == "Reload" || name == "NextWeapon" ||
@@ -318,10 +265,10 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     // The gravity gun's rotate and freeze buttons, shown while it is held.
     const char* gravity[] = {"Rotate", "Freeze"};
     for (int i = 0; i < 2; ++i) {
-        engine::GameObject& o = Place(mobile, gravity[i], {1.f, 0.f}, {-470.f, 60.f + 100.f * i}, {80, 80});
-        o.AddComponent<engine::Image>().color = kPanel;
+        engine::GameObject& o = ui::Panel(mobile, gravity[i], {1.f, 0.f}, {-470.f, 60.f + 100.f * i},
+                                          {80, 80}, ui::palette::kHudPlate);
         o.AddComponent<engine::OnScreenButton>().buttonName = gravity[i];
-        Label(o, gravity[i]);
+        ui::Label(o, gravity[i]);
         o.SetActive(false);
         gui.gravity_buttons.push_back(&o);
     }
@@ -332,12 +279,12 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     gui._disableTouchPad = &padSwitch;
 
     // Health above the stick, ammunition above the fire button.
-    engine::GameObject& hpCaption = Place(mobile, "HPCaption", {0.f, 0.f}, {90, 300}, {60, 40});
-    Label(hpCaption, "HP", 24, engine::TextAnchor::MiddleLeft);
-    engine::GameObject& hp = Place(mobile, "HPText", {0.f, 0.f}, {200, 300}, {160, 40});
-    gui.hp_text = &Label(hp, "100", 30, engine::TextAnchor::MiddleLeft);
-    engine::GameObject& bullets = Place(mobile, "BulletsText", {1.f, 0.f}, {-140, 310}, {160, 36});
-    gui.bullets_text = &Label(bullets, "", 24, engine::TextAnchor::MiddleCenter);
+    ui::LabelBox(mobile, "HPCaption", "HP", {0.f, 0.f}, {90, 300}, {60, 40},
+                 {.fontSize = 24, .alignment = engine::TextAnchor::MiddleLeft});
+    gui.hp_text = &ui::LabelBox(mobile, "HPText", "100", {0.f, 0.f}, {200, 300}, {160, 40},
+                                {.fontSize = 30, .alignment = engine::TextAnchor::MiddleLeft});
+    gui.bullets_text =
+        &ui::LabelBox(mobile, "BulletsText", "", {1.f, 0.f}, {-140, 310}, {160, 36}, {.fontSize = 24});
 
     BuildChatPlaceholders(root, gui);
     BuildWeaponButtons(root, gui);
@@ -347,10 +294,7 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     BuildRespawnPanel(root, gui);
 
     // The red flash of a hit, over everything but never catching the pointer.
-    engine::GameObject& blod = ui::Stretch(root, "BlodWindow");
-    auto& overlay = blod.AddComponent<engine::Image>();
-    overlay.color = {0.8f, 0.f, 0.f, 0.3f};
-    overlay.raycastTarget = false;
+    engine::GameObject& blod = ui::Cover(root, "BlodWindow", ui::palette::kHitFlash, false);
     blod.SetActive(false);
     gui._blodWindow = &blod;
 

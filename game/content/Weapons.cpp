@@ -347,8 +347,6 @@ std::string SlotCaption(const std::string& name) {
 }  // namespace
 
 void AttachWeaponHud(engine::GameObject& canvas) {
-    const engine::Color panel{0.f, 0.f, 0.f, 0.35f};
-
     // The scope: "SniperAim" is its toggle; the panel holds the reticle and the zoom button.
     engine::GameObject* sniperAim = FindObject::Find(&canvas, "SniperAim");
     engine::GameObject* sniperPanel = FindObject::Find(&canvas, "SniperPanel");
@@ -364,23 +362,17 @@ void AttachWeaponHud(engine::GameObject& canvas) {
         scope.joystick = FindObject::Find(&canvas, "JoyStick");
         scope.sniperpanel = sniperPanel;
         if (sniperPanel) {
-            engine::GameObject& h = ui::Place(*sniperPanel, "ReticleH", {0.5f, 0.5f}, {0, 0}, {400, 2});
-            h.AddComponent<engine::Image>().color = {0.f, 0.f, 0.f, 0.9f};
-            engine::GameObject& v = ui::Place(*sniperPanel, "ReticleV", {0.5f, 0.5f}, {0, 0}, {2, 400});
-            v.AddComponent<engine::Image>().color = {0.f, 0.f, 0.f, 0.9f};
-            engine::GameObject& zoom = ui::Place(*sniperPanel, "Zoom", {0.5f, 0.5f}, {320, -160}, {100, 60});
-            zoom.AddComponent<engine::Image>().color = panel;
-            auto& button = zoom.AddComponent<engine::Button>();
-            button.onClick += engine::Delegate<>::Bind<&SniperScopeToggle::Zoom>(&scope);
-            ui::Label(zoom, "Zoom", 14);
+            ui::Panel(*sniperPanel, "ReticleH", {0.5f, 0.5f}, {0, 0}, {400, 2}, ui::palette::kReticle);
+            ui::Panel(*sniperPanel, "ReticleV", {0.5f, 0.5f}, {0, 0}, {2, 400}, ui::palette::kReticle);
+            engine::Button& zoom = ui::PlaceButton(*sniperPanel, "Zoom", "Zoom", {0.5f, 0.5f}, {320, -160},
+                                                   {100, 60}, {ui::palette::kHudPlate, {.fontSize = 14}});
+            zoom.onClick += engine::Delegate<>::Bind<&SniperScopeToggle::Zoom>(&scope);
         }
     }
 
     // The crosshair at the screen centre.
     engine::GameObject& cross = ui::Place(canvas, "Crosshair", {0.5f, 0.5f}, {0, 0}, {8, 8});
-    auto& dot = cross.AddComponent<engine::Image>();
-    dot.color = engine::Color::Green();
-    dot.raycastTarget = false;
+    auto& dot = ui::AddImage(cross, ui::palette::kCrosshair, false);
     cross.AddComponent<AimColorChanged>()._aimImage = &dot;
 
     // The weapon strip: one slot per weapon every owner carries; the start weapon is lit.
@@ -390,17 +382,17 @@ void AttachWeaponHud(engine::GameObject& canvas) {
     for (int i = 0; i < kHudSlots; ++i) {
         const float x = (static_cast<float>(i) - (kHudSlots - 1) * 0.5f) * 70.f;
         engine::GameObject& o = ui::Place(strip, "Slot" + std::to_string(i), {0.5f, 0.5f}, {x, 0}, {64, 52});
-        auto& image = o.AddComponent<engine::Image>();
+        auto& image = ui::AddImage(o, ui::palette::kSlot);
         auto& slot = o.AddComponent<WeaponSlot>();
         slot._myImage = &image;
-        slot._defaultColor = {1.f, 1.f, 1.f, 0.35f};
-        slot._secetedColor = {1.f, 0.8f, 0.2f, 0.9f};
+        slot._defaultColor = ui::palette::kSlot;
+        slot._secetedColor = ui::palette::kSlotSelected;
         slot.SetDefault();
         auto& button = o.AddComponent<engine::Button>();
         button.onClick.Add([i] {
             if (GuiManager* gui = GuiManager::Instance()) gui->ChangeWeaponSlot(i);
         });
-        ui::Label(o, SlotCaption(kWeapons[i].name), 14);
+        ui::Label(o, SlotCaption(kWeapons[i].name), {.fontSize = 14});
         bar._weaponSlot.emplace_back(&slot);
     }
     bar._startSelectImage = bar._weaponSlot[WeaponManager::kStartWeapon];
