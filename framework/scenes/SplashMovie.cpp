@@ -7,6 +7,7 @@
 #include "framework/core/KorviSettings.h"
 #include "platform/engine/scene/StartupHooks.h"
 #include "platform/engine/system/WorldLocal.h"
+#include "platform/engine/ui/SplashPlayer.h"
 
 namespace Korvi::SceneManagement {
 
@@ -31,7 +32,14 @@ void SplashMovie::Play() {
         player(request);
         return;
     }
-    KorviDebugExtensions::Log(KorviDebug::Game, "Splash movie " + path + " (no video player in this build)");
+    if (engine::SplashPlayer::CanShow()) {
+        engine::SplashPlayer::Play({.path = request.path,
+                                    .background = request.background,
+                                    .controlsHidden = request.controlsHidden,
+                                    .fillKeepingAspect = request.fillKeepingAspect});
+        return;
+    }
+    KorviDebugExtensions::Log(KorviDebug::Game, "Splash movie " + path + " not played (nothing is drawn)");
 }
 
 void SplashMovie::SetPlayer(Player player) {

@@ -3,7 +3,9 @@
 // SplashMovie). Reading the splash path loads the project settings, which decide whether the
 // gated hooks run. With a path set, the installed player is asked to play the movie full screen on
 // a white background, controls hidden, scaled to fill the screen keeping its aspect (cropping).
-// This engine plays no video itself: the default player only writes a log line.
+// Without an installed player, a world that draws frames (a window) plays it with the platform's
+// engine::SplashPlayer, over everything while the first scenes load; a headless world only writes
+// a log line.
 
 #include <functional>
 #include <string>
@@ -25,7 +27,7 @@ public:
 
     // The hook: asks the player when KorviSettingsData::splash_video_path is not empty.
     static void Play();
-    // Installs the current world's player (empty: the default).
+    // Installs the current world's player (empty: the default above).
     static void SetPlayer(Player player);
 };
 

@@ -9,7 +9,9 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/scene/StartupHooks.h"
 #include "platform/engine/scene/Templates.h"
+#include "platform/engine/system/Platform.h"
 #include "platform/engine/system/WorldLocal.h"
+#include "platform/engine/ui/SplashPlayer.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/framework/scenes/SceneTestSupport.h"
 
@@ -139,6 +141,39 @@ TEST_F(StartupTest, SplashMovieIsHandedToThePlayerBeforeTheZeroSceneLoads) {
     EXPECT_TRUE(played[0].controlsHidden);
     EXPECT_TRUE(played[0].fillKeepingAspect);
     EXPECT_NE(sceneWhilePlaying, "InitScene");
+}
+
+TEST_F(StartupTest, WithoutAPlayerAHeadlessWorldPlaysNoSplash) {
+    WriteResource("ProjectSettings.json", R"({"splash_video_path": "Splash/Logo"})");
+    Korvi::KorviDebugExtensions::SetEnabled(Korvi::KorviDebug::Game, true);
+    ASSERT_TRUE(Korvi::Boot::Start());
+    EXPECT_EQ(engine::SplashPlayer::Current(), nullptr);
+    EXPECT_EQ(log.Count("Splash movie Splash/Logo not played"), 1);
+    RunUntilIdle();
+    EXPECT_EQ(Active(), "MainMenu");
+    EXPECT_EQ(engine::GameObject::Find(engine::SplashPlayer::kObjectName), nullptr);
+}
+
+// A world with a window: the framework plays the platform's splash by itself, and the first
+// transition runs underneath it.
+TEST_F(StartupTest, AWorldThatDrawsPlaysTheSplashOverTheFirstTransition) {
+    WriteResource("ProjectSettings.json", R"({"splash_video_path": "Splash/Logo"})");
+    engine::Platform::Facts().system.graphicsDeviceName = "test renderer";
+    ASSERT_TRUE(Korvi::Boot::Start());
+    engine::SplashPlayer* splash = engine::SplashPlayer::Current();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->Request().path, "Splash/Logo");
+    EXPECT_EQ(splash->Request().background, engine::Color::White());
+    EXPECT_TRUE(splash->Request().controlsHidden);
+    EXPECT_TRUE(splash->Request().fillKeepingAspect);
+
+    constexpr float kDt = 1.f / 60.f;
+    RunUntil([] { return Active() == "MainMenu" && !SceneLoaderBase::IsLoadingLevel(); }, kDt);
+    EXPECT_EQ(engine::SplashPlayer::Current(), splash) << "the menu was held back until the splash ended";
+    RunUntil([] { return engine::SplashPlayer::Current() == nullptr; }, kDt);
+    Tick(kDt);
+    EXPECT_EQ(engine::GameObject::Find(engine::SplashPlayer::kObjectName), nullptr);
+    EXPECT_EQ(Active(), "MainMenu");
 }
 
 TEST_F(StartupTest, EachPlaceholderSceneIsListedAtItsIndexAndShowsItsName) {
