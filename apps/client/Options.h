@@ -1,6 +1,7 @@
 #pragma once
 // The client's command line: what a run is asked to do, read and checked before anything starts.
-// The --help text is written next to each option in Options.cpp.
+// The --help text is written next to each option in Options.cpp; a refused value is answered with
+// one line that says what is wrong and what would be right.
 
 #include <cstddef>
 #include <optional>
@@ -16,6 +17,17 @@ namespace client {
 // --scene opens the renderer's test scene, without the framework.
 inline constexpr const char* kSampleScene = "Sample";
 inline constexpr std::size_t kMaxNicknameBytes = 32;
+// The largest frame number any option takes (--frames, the frame of a scripted input, ...).
+inline constexpr int kMaxFrame = 10'000'000;
+
+// Exit statuses of a refused command line. Scripts tell the cases apart by them, so they stay what
+// they have always been: the client's own status for a value it reads itself, and the
+// command-line parser's statuses where the parser used to refuse the value.
+inline constexpr int kExitBadValue = 2;         // a value of the wrong form, or an unknown name
+inline constexpr int kExitFlagWithValue = 104;  // a switch (--headless) given a value
+inline constexpr int kExitOutOfRange = 105;     // a number outside its range, an unknown platform
+inline constexpr int kExitUnknownOption = 109;  // an option or argument the client does not take
+inline constexpr int kExitMissingValue = 114;   // an option without its value
 
 // Scripted input at a frame: a virtual button (--press "Score@300"), a left click at a screen
 // point (--click "640,360@300", pixels from the top-left, as on a screenshot) or typed text
@@ -35,12 +47,12 @@ struct Options {
     std::string nickname = "Player";
     bool nicknameGiven = false;  // --nickname was on the command line
     std::string scene;           // empty: start through the framework (InitScene, then MainMenu)
-    int frames = 0;
-    double seconds = 0.0;
+    int frames = 0;              // 0: no limit
+    double seconds = 0.0;        // 0: no limit
     std::string screenshot;
     engine::RuntimePlatform platform = engine::RuntimePlatform::Desktop;
     std::string data;
-    double fixedDt = 0.0;
+    double fixedDt = 0.0;  // 0: the wall clock
     engine::LogLevel logLevel = engine::LogLevel::Info;
     // A scene switch through the framework's loader at a given frame (empty: none).
     std::string switchScene;
@@ -53,9 +65,16 @@ struct Options {
     std::vector<Scripted> script;  // --press, --click and --type, in that order
 };
 
-// Reads the command line into `out`. Returns the exit status to end with at once: 0 after --help,
-// 2 (or the command-line parser's own status) with a line on stderr for a bad option; nothing
-// when the run goes on.
-std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+// How reading the command line ends the run at once: the exit status and what to print, the usage
+// (status 0, for stdout) or one line for a refused option (for stderr).
+struct EarlyExit {
+    int status = 0;
+    std::string text;
+};
+
+// Reads the command line into `out`; `scenes` are the names --scene and --switch-scene accept,
+// in the order a refusal lists them. Nothing when the run goes on.
+std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
+                                      const std::vector<std::string>& scenes, Options& out);
 
 }  // namespace client

@@ -3,7 +3,9 @@
 // --scene Sample opens the renderer's test scene instead; --scene with a map joins (or creates) the
 // room of that map and plays it.
 //
-// Exit status: 0 done, 1 a requested screenshot was not written, 2 bad options.
+// Exit status: 0 done (also when stopped by SIGINT or SIGTERM), 1 the framework or the match did
+// not start, the room server could not be reached for the match, or a requested screenshot was
+// not written; a refused command line has its own statuses (Options.h).
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "apps/client/Options.h"
 #include "apps/client/SampleScene.h"
 #include "apps/client/StatsOverlay.h"
+#include "apps/client/StopSignal.h"
 #include "framework/placeholders/PlaceholderScenes.h"
 #include "framework/scenes/Boot.h"
 #include "framework/scenes/SceneLoaderBase.h"
@@ -26,16 +29,21 @@
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
+#include "platform/engine/io/KeyValueStore.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/Platform.h"
 #include "platform/engine/window/Window.h"
+#include "platform/net/Tunables.h"
 #include "platform/net/view/NetworkClient.h"
 
 namespace {
 
 // Frames per second of the real-time loop when neither vsync nor the application sets a rate.
 constexpr int kDefaultFrameRate = 60;
+// How long the autopilot match waits for a given room server beyond the transport's own connect
+// timeout, which says first when nothing answers.
+constexpr auto kServerWaitMargin = std::chrono::seconds(2);
 
 // How the client runs: in a window, or headless and why. What opening the window said is held
 // back, to be shown after the first line.
@@ -98,16 +106,11 @@ void ShowAdsInWindow(const client::Options& o) {
     adsdk::StandIn::Configure(ads);
 }
 
-bool ScenesKnown(const client::Options& o) {
-    if (!o.scene.empty() && engine::SceneManager::BuildIndexOf(o.scene) < 0) {
-        engine::Log::Error("client: unknown scene '" + o.scene + "'");
-        return false;
-    }
-    if (!o.switchScene.empty() && engine::SceneManager::BuildIndexOf(o.switchScene) < 0) {
-        engine::Log::Error("client: unknown scene '" + o.switchScene + "' for --switch-scene");
-        return false;
-    }
-    return true;
+// What --scene and --switch-scene accept: the game's playable scenes and the renderer's test scene.
+std::vector<std::string> KnownScenes() {
+    std::vector<std::string> scenes = game::PlayableScenes();
+    scenes.emplace_back(client::kSampleScene);
+    return scenes;
 }
 
 // False when the framework did not start.
@@ -137,21 +140,52 @@ bool StartFirstScene(const client::Options& o) {
     return true;
 }
 
+// --server as an address (checked by the options); an empty host without it.
+net::Address ServerAddress(const client::Options& o) {
+    if (o.server.empty()) return {};
+    const auto colon = o.server.rfind(':');
+    std::string host = o.server.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+    return {host, static_cast<std::uint16_t>(std::stoi(o.server.substr(colon + 1)))};
+}
+
+std::string UnreachableServerText(const std::string& server) {
+    return "client: cannot reach the room server at " + server + " (no answer after " +
+           std::to_string(net::tunables::kConnectTimeoutMs / 1000) +
+           " s): is it running? start one with ./scripts/server";
+}
+
+// Why the first attempt to reach a given room server failed, said once; the lobby goes on trying.
+struct ServerTrouble {
+    bool failed = false;
+};
+
+void WatchGivenServer(const std::string& server, const std::shared_ptr<ServerTrouble>& trouble) {
+    net::NetworkClient::Current().disconnected.Add([server, trouble](net::DisconnectReason reason) {
+        if (trouble->failed) return;
+        if (reason == net::DisconnectReason::ConnectFailed) {
+            engine::Log::Error(UnreachableServerText(server));
+        } else if (reason == net::DisconnectReason::Refused) {
+            engine::Log::Error("client: the room server at " + server +
+                               " refused the connection: it is full or takes no players now; try again later "
+                               "or play on another server");
+        } else {
+            return;
+        }
+        trouble->failed = true;
+    });
+}
+
 // The given room server, or the embedded one (started in this process, reachable by others on
 // the machine and the network) when none is given.
-void ConnectToRoomServer(const client::Options& o) {
+void ConnectToRoomServer(const client::Options& o, const std::shared_ptr<ServerTrouble>& trouble) {
     net::NetworkSettings settings;
     settings.nickname = o.nickname;
     settings.appVersion = engine::Application::Version();
-    if (!o.server.empty()) {
-        const auto colon = o.server.rfind(':');
-        std::string host = o.server.substr(0, colon);
-        if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
-        settings.server =
-            net::Address{host, static_cast<std::uint16_t>(std::stoi(o.server.substr(colon + 1)))};
-    }
+    settings.server = ServerAddress(o);
     game::SetLobbyServer(settings);
     net::NetworkClient& network = net::NetworkClient::Current();
+    if (!o.server.empty()) WatchGivenServer(o.server, trouble);
     if (!network.Connect(settings)) {
         engine::Log::Error("client: no room server could be reached or started; playing without one");
         return;
@@ -208,7 +242,8 @@ void RunFrames(engine::World& world, engine::Window* window, const client::Optio
     for (int frame = 0;; ++frame) {
         const bool framesDone = o.frames > 0 && frame >= o.frames;
         const bool timeUp = o.seconds > 0 && clock.SecondsSinceStart() >= o.seconds;
-        const bool closing = world.QuitRequested() || (window && window->CloseRequested());
+        const bool closing =
+            world.QuitRequested() || (window && window->CloseRequested()) || client::StopRequested();
         if (!screenshot.BeforeFrame(frame, framesDone || timeUp || closing, closing)) break;
         if (window) window->PumpEvents();
         drivers.BeforeFrame(frame);
@@ -217,11 +252,54 @@ void RunFrames(engine::World& world, engine::Window* window, const client::Optio
     }
 }
 
+// Before the autopilot match on a given server: frames until the host is in the server's lobby.
+// False (said why) when the server does not answer or turns the client away, or a signal came.
+bool WaitForGivenServer(engine::World& world, const client::Options& o, const ServerTrouble& trouble) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(net::tunables::kConnectTimeoutMs) + kServerWaitMargin;
+    net::NetworkClient& network = net::NetworkClient::Current();
+    while (!network.Client().IsConnected()) {
+        if (trouble.failed || client::StopRequested()) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            engine::Log::Error(UnreachableServerText(o.server));
+            return false;
+        }
+        world.Tick(1.f / kDefaultFrameRate);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kDefaultFrameRate));
+    }
+    return true;
+}
+
+// The end of every run: after a signal the world quits as on a platform quit (its quit callbacks
+// run and the settings are flushed); then the room is left and the connection closed, with one
+// more frame to send the goodbye. The embedded server stops with the world.
+void ShutDown(engine::World& world) {
+    if (client::StopRequested()) {
+        world.PostApplicationQuit();
+        world.Tick(0.f);
+    }
+    net::NetworkClient& network = net::NetworkClient::Current();
+    if (network.InRoom()) network.LeaveRoom();
+    network.Disconnect();
+    world.Tick(0.f);
+    engine::Settings::Store().Save();
+}
+
+// The line a stopped run ends with, on stdout like the first.
+void SayStopped() {
+    std::printf("client: stopped by %s\n", client::StopSignalName());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     client::Options o;
-    if (const std::optional<int> exit = client::ParseOptions(argc, argv, o)) return *exit;
+    if (const std::optional<client::EarlyExit> exit = client::ParseOptions(argc, argv, KnownScenes(), o)) {
+        std::fputs(exit->text.c_str(), exit->status == 0 ? stdout : stderr);
+        return exit->status;
+    }
+    client::InstallStopSignals();
     // Decided before anything else prints, so that the first line says how the client runs.
     std::string headlessReason = HeadlessReason(o);
 
@@ -248,28 +326,47 @@ int main(int argc, char** argv) {
     RegisterScenes();
     o.nickname = game::SettleNickname(o.nicknameGiven ? std::optional(o.nickname) : std::nullopt);
     if (window) ShowAdsInWindow(o);
-    if (!ScenesKnown(o)) return 2;
     if (!StartFirstScene(o)) return 1;
     if (window) client::AddStatsOverlay(o.stats);
 
-    ConnectToRoomServer(o);
-    engine::Log::Info("client: player '" + o.nickname + "'" +
-                      (o.scene.empty() ? "" : " starting in scene '" + o.scene + "'"));
+    const auto trouble = std::make_shared<ServerTrouble>();
+    ConnectToRoomServer(o, trouble);
+    engine::Log::Info("client: player '" + o.nickname + "' starting in " +
+                      (o.scene.empty() ? std::string("the main menu") : "scene '" + o.scene + "'"));
 
     if (o.autopilot) game::StartAutopilot();
     if (autopilotMatch) {
-        std::printf("client: no display: two autopilot players play a short match on the embedded server\n");
+        std::printf("client: no display: two autopilot players play a short match on %s\n",
+                    o.server.empty() ? "the embedded server" : ("the room server at " + o.server).c_str());
         std::fflush(stdout);
-        return game::RunAutopilotMatch(world);
+        int status = 1;
+        if (o.server.empty() || WaitForGivenServer(world, o, *trouble)) {
+            game::AutopilotMatchOptions match;
+            match.server = ServerAddress(o);
+            match.stopRequested = [] { return client::StopRequested(); };
+            status = game::RunAutopilotMatch(world, match);
+        }
+        ShutDown(world);
+        if (!client::StopRequested()) return status;
+        SayStopped();
+        return 0;
     }
     client::Drivers drivers(o);
     client::Screenshot screenshot(o.screenshot, o.frames);
     RunFrames(world, window, o, drivers, screenshot);
 
-    engine::Log::Info("client: stopped after " + std::to_string(engine::Time::FrameCount()) + " frames");
+    if (!client::StopRequested())
+        engine::Log::Info("client: stopped after " + std::to_string(engine::Time::FrameCount()) + " frames");
+    ShutDown(world);
     display.window.reset();  // the renderer goes while the world is still current
+    if (client::StopRequested()) {
+        SayStopped();
+        return 0;
+    }
     if (screenshot.Missing()) {
-        engine::Log::Error("client: the screenshot '" + screenshot.File() + "' was not written");
+        engine::Log::Error("client: the screenshot '" + screenshot.File() + "' was not written" +
+                           (window ? std::string(" (see the renderer's error above)")
+                                   : ": a headless run draws nothing; run the client under xvfb-run -a"));
         return 1;
     }
     return 0;

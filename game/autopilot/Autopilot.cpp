@@ -189,19 +189,22 @@ void StartAutopilot() {
 }
 
 int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options) {
-    std::uint16_t port = 0;
+    net::Address server = options.server;
     std::string appVersion;
     {
         engine::WorldScope scope(host);
-        const net::RoomServer* server = net::NetworkClient::Current().EmbeddedServer();
-        if (!server) {
-            engine::Log::Error("autopilot: the host world runs no embedded room server");
-            return 1;
+        if (server.host.empty()) {
+            const net::RoomServer* embedded = net::NetworkClient::Current().EmbeddedServer();
+            if (!embedded) {
+                engine::Log::Error("autopilot: the host world runs no embedded room server");
+                return 1;
+            }
+            server = {"127.0.0.1", embedded->Port()};
         }
-        port = server->Port();
         appVersion = net::NetworkClient::Current().Client().AppVersion();
         StartAutopilot();
     }
+    const auto stopped = [&options] { return options.stopRequested && options.stopRequested(); };
 
     engine::World guest({.name = "autopilot guest", .persistentSettings = false});
     {
@@ -212,7 +215,7 @@ int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options)
         net::NetworkSettings settings;
         settings.appVersion = appVersion;
         settings.nickname = LocalNickname();
-        settings.server = {"127.0.0.1", port};
+        settings.server = server;
         if (!net::NetworkClient::Current().Connect(settings)) {
             engine::Log::Error("autopilot: the second player could not connect");
             return 1;
@@ -232,7 +235,7 @@ int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options)
     };
     const int frames = static_cast<int>(options.seconds / options.frameSeconds);
     bool started = false;
-    for (int frame = 0; frame < frames; ++frame) {
+    for (int frame = 0; frame < frames && !stopped(); ++frame) {
         host.Tick(options.frameSeconds);
         guest.Tick(options.frameSeconds);
         if (host.QuitRequested()) break;
@@ -253,10 +256,10 @@ int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options)
 
     engine::WorldScope scope(host);
     if (!started) {
-        engine::Log::Error("autopilot: the match did not start");
+        if (!stopped()) engine::Log::Error("autopilot: the match did not start");
         engine::WorldScope guestScope(guest);
         net::NetworkClient::Current().Disconnect();
-        return 1;
+        return stopped() ? 0 : 1;
     }
     std::printf("%-20s %6s %6s\n", "Player", "Kills", "Deaths");
     for (const ScoreLine& line : ScoreManager::OrderedScores())

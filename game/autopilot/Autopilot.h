@@ -5,7 +5,10 @@
 // display.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "platform/net/transport/Transport.h"
 
 namespace engine {
 class World;
@@ -23,12 +26,18 @@ struct AutopilotMatchOptions {
     float seconds = 60.f;  // game time the match lasts at most
     int killsToEnd = 3;    // the match ends early once this many kills are counted
     float frameSeconds = 0.02f;
+    // The room server the host connected to; an empty host: the host world's embedded server.
+    net::Address server;
+    // Asked before every frame: true ends the match there (the scoreboard so far is printed once
+    // it has started), as a quit of the host does.
+    std::function<bool()> stopRequested;
 };
 
-// Plays the match: `host` is a world already connected to its embedded room server and
-// arranged to play options.map (PlayMapInRoom); a second world joins that server over the
-// network, both are driven by the autopilot, and the host's scoreboard is printed on stdout.
-// Returns the process exit status (0, or 1 when the match could not start).
+// Plays the match: `host` is a world already connected to options.server (or to its embedded
+// room server) and arranged to play options.map (PlayMapInRoom); a second world joins that server
+// over the network, both are driven by the autopilot, and the host's scoreboard is printed on
+// stdout. Returns the process exit status (0, also when stopped, or 1 when the match could not
+// start).
 int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options = {});
 
 }  // namespace game

@@ -48,6 +48,16 @@ std::vector<GameScene> GameScenes() {
     return scenes;
 }
 
+std::vector<std::string> PlayableScenes() {
+    std::vector<std::string> scenes;
+    for (const Korvi::NamedScene& scene : Korvi::kSceneList)
+        if (scene.value == Korvi::Scenes::MainMenu || scene.value == Korvi::Scenes::ChoosedMap)
+            scenes.emplace_back(scene.name);
+    for (const Korvi::NamedScene& scene : Korvi::kSceneList)
+        if (IsMapScene(scene.name)) scenes.emplace_back(scene.name);
+    return scenes;
+}
+
 void RegisterGame() {
     RegisterContent();
     LinkGameHooks();

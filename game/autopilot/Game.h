@@ -32,6 +32,10 @@ struct GameScene {
 // the framework's. The application lists placeholders for them before RegisterGame, which gives
 // those with content their real builders at the same index.
 std::vector<GameScene> GameScenes();
+// The scenes a run can start in or switch to, as a player meets them: the main menu and the level
+// choice, then the maps, in build order. The others in the build list are placeholders of scenes
+// still to come.
+std::vector<std::string> PlayableScenes();
 
 // Registers the game in the current world: templates, map scenes and network vocabulary, and the
 // framework hooks (scene offers, the banner lifecycle, the ads manager's start-up). Once per
