@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "game/autopilot/Game.h"
 #include "platform/engine/system/Environment.h"
 #include "platform/engine/system/MachineProbe.h"
 
@@ -271,7 +272,8 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
     app.add_option("--server", o.server, "room server as HOST:PORT (default: the embedded server)")
         ->type_name("HOST:PORT");
     app.add_option("--nickname", o.nickname,
-                   "the player's name, 1 to " + std::to_string(kMaxNicknameBytes) + " bytes")
+                   "the player's name: 1 to " + std::to_string(game::kMaxNicknameLength) +
+                       " characters with a letter (markup and control characters are taken out)")
         ->type_name("NAME");
     app.add_option("--scene", o.scene,
                    "scene to start in: " + JoinNames(scenes) + " (\"Sample\": the renderer's test scene)")
@@ -364,9 +366,9 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
                       "unknown log level " + Quoted(logLevel) + "; the levels are: " + JoinNames(kLogLevels));
     if (app.count("--server"))
         if (std::optional<EarlyExit> refused = CheckServer(o.server)) return refused;
-    if (o.nickname.empty() || o.nickname.size() > kMaxNicknameBytes)
-        return Refuse(kExitBadValue, "--nickname must have 1 to " + std::to_string(kMaxNicknameBytes) +
-                                         " bytes (got " + std::to_string(o.nickname.size()) + " bytes)");
+    if (o.nicknameGiven)
+        if (const std::string problem = game::NicknameProblem(o.nickname); !problem.empty())
+            return Refuse(kExitBadValue, "--nickname " + Quoted(o.nickname) + ": " + problem);
     if (app.count("--scene"))
         if (std::optional<EarlyExit> refused = CheckScene(o.scene, "--scene", scenes)) return refused;
     if (app.count("--switch-scene"))

@@ -16,7 +16,6 @@ namespace client {
 
 // --scene opens the renderer's test scene, without the framework.
 inline constexpr const char* kSampleScene = "Sample";
-inline constexpr std::size_t kMaxNicknameBytes = 32;
 // The largest frame number any option takes (--frames, the frame of a scripted input, ...).
 inline constexpr int kMaxFrame = 10'000'000;
 

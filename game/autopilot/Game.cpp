@@ -15,6 +15,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/net/protocol/Nickname.h"
 
 namespace game {
 namespace {
@@ -63,10 +64,20 @@ void RegisterGame() {
     LinkGameHooks();
 }
 
+std::string NicknameProblem(std::string_view given) {
+    const std::size_t length = net::CodePointCount(given);
+    if (length > kMaxNicknameLength)
+        return "a nickname has at most " + std::to_string(kMaxNicknameLength) + " characters (got " +
+               std::to_string(length) + ")";
+    if (!IsAcceptableNickname(given))
+        return "a nickname needs at least one letter once markup (<...>) and control characters are taken "
+               "out";
+    return {};
+}
+
 std::string SettleNickname(const std::optional<std::string>& given) {
-    if (!given) return LocalNickname();
-    StoreNickname(*given);
-    return *given;
+    if (!given || !StoreNickname(*given)) return LocalNickname();
+    return SanitizeNickname(*given);
 }
 
 std::string ArrangeFirstScene(const std::string& scene) {

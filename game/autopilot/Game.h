@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/autopilot/Autopilot.h"
+#include "game/common/Nickname.h"
 
 namespace net {
 struct NetworkSettings;
@@ -42,9 +43,14 @@ std::vector<std::string> PlayableScenes();
 // world, before the first scene load.
 void RegisterGame();
 
-// The player's name for this run. A given name becomes the stored nickname, which the menu shows
-// and the lobby uses, and is returned as given; without one, the stored nickname (a new "Player"
-// + number on the first start).
+// Why `given` cannot be a nickname, in words; empty when it can. The one rule the menu's field
+// and the room server keep: at most kMaxNicknameLength characters, at least one letter once markup
+// and control characters are taken out.
+std::string NicknameProblem(std::string_view given);
+
+// The player's name for this run. An acceptable given name becomes the stored nickname, which the
+// menu shows and the lobby uses, and is returned as it will show (markup and control characters
+// taken out); without one, the stored nickname (a new "Player" + number on the first start).
 std::string SettleNickname(const std::optional<std::string>& given);
 
 // The scene the start-up transition goes to for `scene`. A map is played in its room: the level

@@ -123,8 +123,10 @@ TEST_F(OptionsTest, EveryRefusalSaysWhatIsWrongAndWhatIsRight) {
         {{"--server", "[::1:7350"}, 2, "the host of --server"},
         {{"--server", "[]:7350"}, 2, "the host of --server"},
         // Names and files.
-        {{"--nickname", ""}, 2, "client: --nickname must have 1 to 32 bytes (got 0 bytes)"},
-        {{"--nickname", "0123456789012345678901234567890123"}, 2, "(got 34 bytes)"},
+        {{"--nickname", ""}, 2, "client: --nickname \"\": a nickname needs at least one letter"},
+        {{"--nickname", "1234"}, 2, "a nickname needs at least one letter"},
+        {{"--nickname", "<b></b>"}, 2, "a nickname needs at least one letter"},
+        {{"--nickname", "ABCDEFGHIJKLMNOPQ"}, 2, "a nickname has at most 16 characters (got 17)"},
         {{"--data", ""}, 2, "--data must name a folder"},
         {{"--screenshot", ""}, 2, "--screenshot must name the PNG file to write, e.g. shot.png (got \"\")"},
         {{"--headless", "--screenshot", "shot.png"},
@@ -238,6 +240,18 @@ TEST_F(OptionsTest, AcceptedValuesAreRead) {
     // Typed text may hold '@': the frame is after the last one.
     EXPECT_EQ(o.script[2].payload, "a@b");
     EXPECT_EQ(o.script[2].frame, 0);
+}
+
+// The menu's field and the room server keep the same rule: 16 characters (not bytes), a letter.
+TEST_F(OptionsTest, NicknamesFollowTheOneRule) {
+    for (const char* name : {"Ann",
+                             "\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96"
+                             "\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96",
+                             "<b>Ann</b>", "ABCDEFGHIJKLMNOP"}) {
+        Options o;
+        EXPECT_FALSE(Parse({"--nickname", name}, o)) << name;
+        EXPECT_EQ(o.nickname, name);
+    }
 }
 
 TEST_F(OptionsTest, NothingGivenMeansNoLimitsAndTheEmbeddedServer) {
