@@ -31,8 +31,10 @@ public:
         F32(v.z);
     }
     void Bytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        out_.insert(out_.end(), p, p + size);
+        if (size == 0) return;
+        const std::size_t at = out_.size();
+        out_.resize(at + size);
+        std::memcpy(out_.data() + at, data, size);
     }
 
 private:
@@ -139,6 +141,7 @@ int NavMesh::PolygonCount() const {
 
 std::vector<std::uint8_t> NavMesh::Serialize() const {
     std::vector<std::uint8_t> out;
+    out.reserve(navcache::kHeaderSize);
     Writer w(out);
     w.Bytes(navcache::kMagic, sizeof navcache::kMagic);
     w.U32(navcache::kNavCacheVersion);
