@@ -1,6 +1,7 @@
 #include "platform/engine/ui/Text.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/ui/Font.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -68,6 +69,20 @@ float Text::LayoutPreferred(int axis, float width) {
     return axis == 0 ? PreferredWidth() : PreferredHeight(width);
 }
 
+std::vector<Vector2> Text::EffectOffsets() const {
+    const float x = effectDistance.x;
+    const float y = effectDistance.y;
+    switch (effect) {
+        case TextEffect::Shadow:
+            return {{x, y}};
+        case TextEffect::Outline:
+            return {{-x, -y}, {0.f, -y}, {x, -y}, {-x, 0.f}, {x, 0.f}, {-x, y}, {0.f, y}, {x, y}};
+        case TextEffect::None:
+            break;
+    }
+    return {};
+}
+
 void Text::Populate(const GraphicDrawContext& context) {
     const Rect& r = context.rect;
     const TextLayoutResult& laid = LayoutIn(Vector2(r.width, r.height));
@@ -80,18 +95,28 @@ void Text::Populate(const GraphicDrawContext& context) {
     d.axisX = context.toScreen.ApplyVector({1.f, 0.f});
     d.axisY = context.toScreen.ApplyVector({0.f, 1.f});
     const float pixelScale = d.axisY.Magnitude();
-    d.glyphs.reserve(laid.glyphs.size());
-    for (const LaidGlyph& g : laid.glyphs) {
-        GlyphDraw out;
-        out.codepoint = g.codepoint;
-        out.glyphIndex = g.glyph;
-        out.fontIndex = g.font;
-        out.position = context.toScreen.Apply(Vector2(r.x + g.position.x, r.y + g.position.y));
-        out.pixelSize = g.size * pixelScale;
-        out.color = g.hasColor ? Color(g.color.r, g.color.g, g.color.b, g.color.a * base.a) : base;
-        out.bold = g.syntheticBold;
-        out.italic = g.syntheticItalic;
-        d.glyphs.push_back(out);
+    const std::vector<Vector2> offsets = EffectOffsets();
+    d.glyphs.reserve(laid.glyphs.size() * (offsets.size() + 1));
+    const Color edge(effectColor.r, effectColor.g, effectColor.b, effectColor.a * base.a);
+    // The edge copies go first so that the text draws over them.
+    for (std::size_t pass = 0; pass <= offsets.size(); ++pass) {
+        const bool isEdge = pass < offsets.size();
+        const Vector2 shift = isEdge ? d.axisX * offsets[pass].x + d.axisY * offsets[pass].y : Vector2();
+        for (const LaidGlyph& g : laid.glyphs) {
+            GlyphDraw out;
+            out.codepoint = g.codepoint;
+            out.glyphIndex = g.glyph;
+            out.fontIndex = g.font;
+            out.position = context.toScreen.Apply(Vector2(r.x + g.position.x, r.y + g.position.y)) + shift;
+            out.pixelSize = g.size * pixelScale;
+            if (isEdge)
+                out.color = edge;
+            else
+                out.color = g.hasColor ? Color(g.color.r, g.color.g, g.color.b, g.color.a * base.a) : base;
+            out.bold = g.syntheticBold;
+            out.italic = g.syntheticItalic;
+            d.glyphs.push_back(out);
+        }
     }
 }
 

@@ -259,4 +259,58 @@ TEST_F(TextTest, TextComponentDrawsScaledGlyphs) {
     EXPECT_GT(text.PreferredWidth(), before);  // the cache follows the text
 }
 
+// The edge copies sit under the text (drawn first), offset in canvas units scaled with the canvas,
+// in the effect colour with the text's alpha; the text itself is unchanged after them.
+TEST_F(TextTest, EffectsDrawOffsetCopiesUnderTheText) {
+    struct Case {
+        engine::TextEffect effect;
+        std::vector<Vector2> offsets;  // canvas units, in drawing order
+    };
+    const Case cases[] = {
+        {engine::TextEffect::None, {}},
+        {engine::TextEffect::Shadow, {{2.f, -1.f}}},
+        {engine::TextEffect::Outline,
+         {{-2.f, 1.f},
+          {0.f, 1.f},
+          {2.f, 1.f},
+          {-2.f, 0.f},
+          {2.f, 0.f},
+          {-2.f, -1.f},
+          {0.f, -1.f},
+          {2.f, -1.f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.effect));
+        const std::string name = "canvas" + std::to_string(static_cast<int>(c.effect));
+        GameObject* canvas = MakeCanvas(name);
+        canvas->AddComponent<engine::CanvasScaler>().scaleFactor = 2.f;
+        engine::RectTransform& r =
+            MakeRect(name + "label", canvas, {0, 0}, {0, 0}, {0, 0}, {200, 50}, {0, 0});
+        auto& text = r.gameObject().AddComponent<engine::Text>();
+        text.SetText("Hi <color=#ff0000>x</color>");
+        text.color = engine::Color(1.f, 1.f, 1.f, 0.5f);
+        text.effect = c.effect;
+        text.effectColor = engine::Color(0.f, 0.f, 0.f, 0.8f);
+        text.effectDistance = {2.f, -1.f};
+        Frame();
+        const engine::DrawList& list = canvas->GetComponent<engine::Canvas>()->GetDrawList();
+        ASSERT_EQ(list.items.size(), 1u);
+        const std::vector<engine::GlyphDraw>& glyphs = list.items[0].text.glyphs;
+        const std::size_t n = 3;  // "H", "i", "x"
+        ASSERT_EQ(glyphs.size(), n * (c.offsets.size() + 1));
+        const std::size_t textAt = n * c.offsets.size();
+        for (std::size_t copy = 0; copy < c.offsets.size(); ++copy)
+            for (std::size_t i = 0; i < n; ++i) {
+                const engine::GlyphDraw& edge = glyphs[copy * n + i];
+                const engine::GlyphDraw& own = glyphs[textAt + i];
+                EXPECT_EQ(edge.codepoint, own.codepoint);
+                EXPECT_NEAR(edge.position.x - own.position.x, c.offsets[copy].x * 2.f, 1e-3f);
+                EXPECT_NEAR(edge.position.y - own.position.y, c.offsets[copy].y * 2.f, 1e-3f);
+                EXPECT_EQ(edge.color, engine::Color(0.f, 0.f, 0.f, 0.4f)) << "rich colours stay on the text";
+            }
+        EXPECT_EQ(glyphs[textAt].color, engine::Color(1.f, 1.f, 1.f, 0.5f));
+        EXPECT_EQ(glyphs[textAt + 2].color, engine::Color(1.f, 0.f, 0.f, 0.5f));
+    }
+}
+
 }  // namespace
