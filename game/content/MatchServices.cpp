@@ -44,7 +44,7 @@ void BuildScoreRow(engine::GameObject& root) {
     // Nicknames are shown as typed.
     for (const Cell& cell : cells)
         ui::AddText(ui::Span(root, cell.name, {cell.left, 0.f}, {cell.right, 1.f}), "",
-                    {.alignment = cell.alignment, .richText = false});
+                    ui::TextStyle{.alignment = cell.alignment, .richText = false}.Outlined());
 }
 
 }  // namespace

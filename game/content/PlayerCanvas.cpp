@@ -41,28 +41,36 @@ struct HudItem {
     Vector2 size;
 };
 
-// Anchored to the right edge: the action buttons; bottom left: the stick.
+// The screen is laid out in three columns at 1280 x 720 canvas units: the stick, the health and
+// the top-left buttons on the left; the action buttons, the ammunition and the weapon buttons on
+// the right; the middle kept for the menus and the scoreboard (kMenuCentre), with the weapon strip
+// and the banner above them. Vehicle controls take the place of the stick and the keys sit over
+// the action buttons' column.
 const HudItem kItems[] = {
     {"SniperPanel", false, {0.5f, 0.5f}, {0, 0}, {0, 0}},
     {"SniperAim", false, {0.5f, 0.5f}, {0, 0}, {64, 64}},
-    {"CarKeys", false, {1.f, 0.f}, {-220, 260}, {120, 60}},
-    {"HeliKeys", false, {1.f, 0.f}, {-220, 260}, {120, 60}},
-    {"PlaneKeys", false, {1.f, 0.f}, {-220, 260}, {120, 60}},
-    {"Car Locked", false, {0.5f, 1.f}, {0, -80}, {240, 40}},
+    {"CarKeys", false, {1.f, 0.f}, {-280, 330}, {120, 60}},
+    {"HeliKeys", false, {1.f, 0.f}, {-280, 330}, {120, 60}},
+    {"PlaneKeys", false, {1.f, 0.f}, {-280, 330}, {120, 60}},
+    {"Car Locked", false, {0.5f, 0.f}, {0, 110}, {240, 40}},
     {"Leave Car", false, {1.f, 1.f}, {-140, -120}, {120, 50}},
     {"Leave Heli", false, {1.f, 1.f}, {-140, -120}, {120, 50}},
     {"Leave Plane", false, {1.f, 1.f}, {-140, -120}, {120, 50}},
     {"CarControlls", false, {0.f, 0.f}, {160, 160}, {240, 120}},
     {"Heli Controls", false, {0.f, 0.f}, {160, 160}, {240, 120}},
-    {"Aim", true, {1.f, 0.f}, {-260, 120}, {90, 90}},
-    {"Sit", true, {1.f, 0.f}, {-360, 60}, {80, 80}},
-    {"Fire", true, {1.f, 0.f}, {-140, 220}, {110, 110}},
-    {"Reload", true, {1.f, 0.f}, {-260, 240}, {80, 80}},
+    {"Aim", true, {1.f, 0.f}, {-200, 140}, {90, 90}},
+    {"Sit", true, {1.f, 0.f}, {-200, 50}, {80, 80}},
+    {"Fire", true, {1.f, 0.f}, {-90, 190}, {120, 120}},
+    {"Reload", true, {1.f, 0.f}, {-200, 235}, {80, 80}},
     {"Weapons", true, {1.f, 1.f}, {-250, -50}, {140, 60}},
     {"NextWeapon", true, {1.f, 1.f}, {-100, -50}, {140, 60}},
-    {"Remove", true, {1.f, 0.f}, {-360, 160}, {80, 80}},
+    {"Remove", true, {1.f, 0.f}, {-310, 140}, {80, 80}},
     {"SpawnMenuButton", true, {0.f, 1.f}, {70, -50}, {100, 60}},
 };
+
+// The middle column's menus: centred a little below the screen's centre, clear of the weapon strip
+// (also when the banner pushes it down) and of the vehicle message at the bottom.
+constexpr Vector2 kMenuCentre{0.f, -8.f};
 
 // Sensitivity slider range (look-axis multiplier).
 constexpr float kMinSensitivity = 0.5f;
@@ -75,13 +83,15 @@ std::string Caption(const std::string& name) {
     return name;
 }
 
-constexpr ui::ButtonStyle kButton{ui::palette::kHudButton, {}};
-constexpr ui::TextStyle kTitle{.fontSize = 24};
+// Every HUD text has a dark edge: most sit on the game view or on see-through plates over it.
+constexpr ui::TextStyle kHudText = ui::TextStyle{}.Outlined();
+constexpr ui::ButtonStyle kButton{ui::palette::kHudButton, kHudText};
+constexpr ui::TextStyle kTitle = kHudText.Size(24);
 constexpr Vector2 kTitleSize{360.f, 40.f};
 
 void BuildSpawnMenu(engine::GameObject& root, GuiManager& gui) {
     engine::GameObject& menu =
-        ui::Panel(root, "SpawnMenu", {0.5f, 0.5f}, {0, 0}, {360, 420}, ui::palette::kDim);
+        ui::Panel(root, "SpawnMenu", {0.5f, 0.5f}, kMenuCentre, {360, 420}, ui::palette::kDim);
     menu.AddComponent<InventoryMenu>();
     ui::Title(menu, "Spawn", kTitleSize, kTitle);
     engine::GameObject& list = ui::Column(menu, "List", {20.f, 70.f}, {-20.f, -60.f}, 8.f);
@@ -105,7 +115,7 @@ void BuildSpawnMenu(engine::GameObject& root, GuiManager& gui) {
 void BuildBuildMenu(engine::GameObject& root, GuiManager& gui) {
     // The pieces come with the build system; the list stays empty until then.
     engine::GameObject& menu =
-        ui::Panel(root, "BuildMenu", {0.5f, 0.5f}, {0, 0}, {360, 420}, ui::palette::kDim);
+        ui::Panel(root, "BuildMenu", {0.5f, 0.5f}, kMenuCentre, {360, 420}, ui::palette::kDim);
     menu.AddComponent<InventoryMenu>();
     ui::Title(menu, "Build", kTitleSize, kTitle);
     ui::Column(menu, "List", {20.f, 70.f}, {-20.f, -60.f}, 8.f);
@@ -124,9 +134,9 @@ void BuildBuildMenu(engine::GameObject& root, GuiManager& gui) {
 
 void BuildRespawnPanel(engine::GameObject& root, GuiManager& gui) {
     engine::GameObject& panel = ui::Cover(root, "RespawnPanel", ui::palette::kDim);
-    ui::LabelBox(panel, "Caption", "You are dead", {0.5f, 0.5f}, {0, 90}, {480, 60}, {.fontSize = 36});
+    ui::LabelBox(panel, "Caption", "You are dead", {0.5f, 0.5f}, {0, 90}, {480, 60}, kHudText.Size(36));
     engine::Button& button = ui::PlaceButton(panel, "RespawnButton", "Respawn", {0.5f, 0.5f}, {0, 0},
-                                             {240, 70}, {ui::palette::kHudButton, {.fontSize = 26}});
+                                             {240, 70}, {ui::palette::kHudButton, kHudText.Size(26)});
     button.onClick.Add(engine::Delegate<>::Bind<&GuiManager::OnClickRespawnButton>(&gui));
     ui::PlaceButton(panel, "ExitButton", "Leave match", {0.5f, 0.5f}, {0, -90}, {240, 56}, kButton)
         .onClick.Add(engine::Delegate<>::Bind<&GuiManager::ExitLobby>(&gui));
@@ -136,29 +146,31 @@ void BuildRespawnPanel(engine::GameObject& root, GuiManager& gui) {
 }
 
 void BuildScoreboard(engine::GameObject& root, GuiManager& gui) {
+    // As wide as the middle column allows: the action buttons start right of it.
     engine::GameObject& panel =
-        ui::Panel(root, "PlayersList", {0.5f, 0.5f}, {0, 0}, {560, 520}, ui::palette::kDim);
+        ui::Panel(root, "PlayersList", {0.5f, 0.5f}, kMenuCentre, {470, 420}, ui::palette::kDim);
     ui::Title(panel, "Scoreboard", kTitleSize, kTitle);
-    engine::GameObject& header = ui::Place(panel, "Header", {0.5f, 1.f}, {0, -74}, {520, 30});
+    engine::GameObject& header = ui::Place(panel, "Header", {0.5f, 1.f}, {0, -64}, {430, 28});
     const char* headers[] = {"Player", "Kills", "Deaths"};
-    const float columns[] = {-130.f, 110.f, 200.f};
-    const float widths[] = {260.f, 80.f, 80.f};
+    // The same fractions of the width as the rows' cells.
+    const float lefts[] = {0.02f, 0.6f, 0.8f};
+    const float rights[] = {0.6f, 0.8f, 1.f};
     for (int i = 0; i < 3; ++i)
-        ui::LabelBox(
-            header, headers[i], headers[i], {0.5f, 0.5f}, {columns[i], 0}, {widths[i], 30},
-            {.alignment = i == 0 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleCenter});
-    engine::GameObject& content = ui::Column(panel, "Content", {20.f, 130.f}, {-20.f, -94.f}, 4.f);
+        ui::AddText(
+            ui::Span(header, headers[i], {lefts[i], 0.f}, {rights[i], 1.f}), headers[i],
+            kHudText.Align(i == 0 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleCenter));
+    engine::GameObject& content = ui::Column(panel, "Content", {20.f, 112.f}, {-20.f, -82.f}, 4.f);
 
     // The look sensitivity, stored under "sens".
-    ui::LabelBox(panel, "SensitivityLabel", "Sensitivity", {0.f, 0.f}, {100, 90}, {160, 30},
-                 {.alignment = engine::TextAnchor::MiddleLeft});
+    ui::LabelBox(panel, "SensitivityLabel", "Sensitivity", {0.f, 0.f}, {90, 86}, {140, 28},
+                 kHudText.Align(engine::TextAnchor::MiddleLeft));
     engine::Slider& slider =
-        ui::PlaceSlider(panel, "SensitivitySlider", {0.f, 0.f}, {330, 90}, {260, 24}, ui::palette::kHudButton,
+        ui::PlaceSlider(panel, "SensitivitySlider", {0.f, 0.f}, {310, 86}, {260, 22}, ui::palette::kHudButton,
                         ui::palette::kSliderFill, kMinSensitivity, kMaxSensitivity);
     slider.onValueChanged.Add(engine::Delegate<float>::Bind<&GuiManager::SetSensitivity>(&gui));
     gui.SensitivitySlider = &slider;
 
-    ui::PlaceButton(panel, "ExitButton", "Leave match", {0.5f, 0.f}, {0, 36}, {220, 44}, kButton)
+    ui::PlaceButton(panel, "ExitButton", "Leave match", {0.5f, 0.f}, {0, 34}, {220, 44}, kButton)
         .onClick.Add(engine::Delegate<>::Bind<&GuiManager::ExitLobby>(&gui));
 
     panel.SetActive(false);
@@ -169,20 +181,22 @@ void BuildScoreboard(engine::GameObject& root, GuiManager& gui) {
     engine::GameObject& toggle =
         ui::Panel(root, "ScoreButton", {0.f, 1.f}, {180, -50}, {100, 60}, ui::palette::kHudPlate);
     toggle.AddComponent<engine::OnScreenButton>().buttonName = "Score";
-    ui::Label(toggle, "Score");
+    ui::Label(toggle, "Score", kHudText);
 }
 
 void BuildWeaponButtons(engine::GameObject& root, GuiManager& gui) {
-    // The weapon-choice panel under the "Weapons" button; its entries follow the weapon strip and
-    // are made when the HUD starts (the strip is built after this).
+    // The weapon-choice panel under the "Weapons" button, down to just above the ammunition; its
+    // entries follow the weapon strip and are made when the HUD starts (the strip is built after
+    // this).
     engine::GameObject& panel =
-        ui::Panel(root, "WeaponButtonsPanel", {1.f, 1.f}, {-200, -240}, {260, 340}, ui::palette::kDim);
+        ui::Panel(root, "WeaponButtonsPanel", {1.f, 1.f}, {-200, -238}, {260, 304}, ui::palette::kDim);
     auto& layout = panel.AddComponent<engine::VerticalLayoutGroup>();
-    layout.spacing = 4.f;
-    layout.padding = {8, 8, 8, 8};
+    layout.spacing = 3.f;
+    layout.padding = {6, 6, 6, 6};
     layout.childForceExpandHeight = false;
     panel.SetActive(false);
     gui.weaponButtons.panel = &panel;
+    gui.weaponButtons.entryColor = ui::palette::kWeaponEntry;
     gui._panels.push_back(&panel);
 
     if (engine::GameObject* opener = FindObject::Find(&root, "Weapons"))
@@ -191,16 +205,17 @@ void BuildWeaponButtons(engine::GameObject& root, GuiManager& gui) {
 }
 
 void BuildChatPlaceholders(engine::GameObject& root, GuiManager& gui) {
-    // Inert until the chat exists: present so that the HUD's chat switches have their objects.
-    engine::GameObject& parent = ui::Place(root, "BigChatPanelParent", {0.f, 0.5f}, {200, 0}, {380, 320});
+    // Inert until the chat exists: present so that the HUD's chat switches have their objects. The
+    // chat takes the left column between the stick's health line and the top buttons.
+    engine::GameObject& parent = ui::Place(root, "BigChatPanelParent", {0.f, 0.f}, {200, 450}, {360, 220});
     engine::GameObject& big = ui::Cover(parent, "BigChatPanel", ui::palette::kDim);
     big.SetActive(false);
-    engine::GameObject& small = ui::Place(root, "SmallChat", {0.f, 0.5f}, {200, 200}, {380, 80});
+    engine::GameObject& small = ui::Place(root, "SmallChat", {0.f, 0.f}, {200, 380}, {360, 80});
     engine::GameObject& chatButton =
-        ui::PlaceButton(root, "ChatButton", "Chat", {0.f, 0.5f}, {60, 0}, {80, 60}, kButton).gameObject();
+        ui::PlaceButton(root, "ChatButton", "Chat", {0.f, 1.f}, {70, -120}, {100, 60}, kButton).gameObject();
     chatButton.SetActive(false);
     engine::GameObject& send =
-        ui::PlaceButton(root, "SendMessageButton", "Send", {0.f, 0.5f}, {200, -190}, {160, 44}, kButton)
+        ui::PlaceButton(root, "SendMessageButton", "Send", {0.f, 0.f}, {200, 365}, {160, 40}, kButton)
             .gameObject();
     send.SetActive(false);
     gui._bigChatPanelParent = &parent;
@@ -216,6 +231,9 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     root.SetTag(names::kPlayerCanvasTag);
     root.AddComponent<engine::Canvas>();
     engine::RectTransform::Ensure(root);
+    // Scaled by the screen's height: the columns keep their heights on every landscape screen and
+    // a wider screen only spreads them apart.
+    ui::ScaleWithScreen(root, 1.f);
     GuiManager& gui = root.AddComponent<GuiManager>();
     root.AddComponent<ButtonManager>();
 
@@ -239,8 +257,8 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     joystick.handle = &engine::RectTransform::Ensure(handle);
     joystick.movementRange = 80.f;
 
-    engine::GameObject& jump = ui::PlaceButton(mobile, "Jump", "Jump", {1.f, 0.f}, {-120, 80}, {100, 100},
-                                               {ui::palette::kHudPlate, {}})
+    engine::GameObject& jump = ui::PlaceButton(mobile, "Jump", "Jump", {1.f, 0.f}, {-90, 70}, {90, 90},
+                                               {ui::palette::kHudPlate, kHudText})
                                    .gameObject();
     jump.AddComponent<JumpButton>();
 
@@ -249,7 +267,7 @@ void BuildPlayerCanvas(engine::GameObject& root) {
         engine::GameObject& o = ui::Place(mobile, item.name, item.anchor, item.position, item.size);
         if (item.size.x > 0.f) {
             ui::AddImage(o, ui::palette::kHudPlate);
-            ui::Label(o, Caption(item.name));
+            ui::Label(o, Caption(item.name), kHudText);
         }
         const std::string name = item.name;
         if (name == "Aim" || name == "Sit" || name == "Fire" || name == "Reload" || name == "NextWeapon" ||
@@ -265,10 +283,10 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     // The gravity gun's rotate and freeze buttons, shown while it is held.
     const char* gravity[] = {"Rotate", "Freeze"};
     for (int i = 0; i < 2; ++i) {
-        engine::GameObject& o = ui::Panel(mobile, gravity[i], {1.f, 0.f}, {-470.f, 60.f + 100.f * i},
+        engine::GameObject& o = ui::Panel(mobile, gravity[i], {1.f, 0.f}, {-310.f, 50.f + 180.f * i},
                                           {80, 80}, ui::palette::kHudPlate);
         o.AddComponent<engine::OnScreenButton>().buttonName = gravity[i];
-        ui::Label(o, gravity[i]);
+        ui::Label(o, gravity[i], kHudText);
         o.SetActive(false);
         gui.gravity_buttons.push_back(&o);
     }
@@ -280,11 +298,11 @@ void BuildPlayerCanvas(engine::GameObject& root) {
 
     // Health above the stick, ammunition above the fire button.
     ui::LabelBox(mobile, "HPCaption", "HP", {0.f, 0.f}, {90, 300}, {60, 40},
-                 {.fontSize = 24, .alignment = engine::TextAnchor::MiddleLeft});
+                 kHudText.Size(24).Align(engine::TextAnchor::MiddleLeft));
     gui.hp_text = &ui::LabelBox(mobile, "HPText", "100", {0.f, 0.f}, {200, 300}, {160, 40},
-                                {.fontSize = 30, .alignment = engine::TextAnchor::MiddleLeft});
-    gui.bullets_text =
-        &ui::LabelBox(mobile, "BulletsText", "", {1.f, 0.f}, {-140, 310}, {160, 36}, {.fontSize = 24});
+                                kHudText.Size(30).Align(engine::TextAnchor::MiddleLeft));
+    gui.bullets_text = &ui::LabelBox(mobile, "BulletsText", "", {1.f, 0.f}, {-85, 292}, {130, 40},
+                                     kHudText.Size(26).Align(engine::TextAnchor::MiddleRight));
 
     BuildChatPlaceholders(root, gui);
     BuildWeaponButtons(root, gui);

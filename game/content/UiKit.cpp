@@ -97,6 +97,11 @@ engine::Text& AddText(engine::GameObject& o, const std::string& text, const Text
     label.fontStyle = style.bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
     label.raycastTarget = false;
     label.supportRichText = style.richText;
+    if (style.outline) {
+        label.effect = engine::TextEffect::Outline;
+        label.effectColor = palette::kTextEdge;
+        label.effectDistance = {kTextEdgeWidth, kTextEdgeWidth};
+    }
     return label;
 }
 
@@ -197,11 +202,11 @@ DefaultMovePanel& Slide(engine::GameObject& panel, engine::Vector2 shown, engine
     return slide;
 }
 
-engine::CanvasScaler& ScaleWithScreen(engine::GameObject& canvas) {
+engine::CanvasScaler& ScaleWithScreen(engine::GameObject& canvas, float matchWidthOrHeight) {
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
     scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.referenceResolution = {1280.f, 720.f};
-    scaler.matchWidthOrHeight = 0.5f;
+    scaler.matchWidthOrHeight = matchWidthOrHeight;
     return scaler;
 }
 

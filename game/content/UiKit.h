@@ -76,17 +76,19 @@ inline constexpr engine::Color kRewarded{0.3f, 0.85f, 0.3f, 1.f};
 inline constexpr engine::Color kRoomRow{0.16f, 0.2f, 0.28f, 1.f};
 inline constexpr engine::Color kNoPicture{0.3f, 0.3f, 0.3f, 1.f};
 
-// The HUD: see-through plates over the match, grey buttons.
+// The HUD: see-through plates over the match, grey buttons, texts with a dark edge.
 inline constexpr engine::Color kHudPlate{0.f, 0.f, 0.f, 0.35f};
+inline constexpr engine::Color kTextEdge{0.f, 0.f, 0.f, 0.85f};
 inline constexpr engine::Color kHudButton{0.2f, 0.2f, 0.2f, 0.85f};
 inline constexpr engine::Color kStickHandle{1.f, 1.f, 1.f, 0.5f};
 inline constexpr engine::Color kSliderFill{0.85f, 0.6f, 0.2f, 1.f};
 inline constexpr engine::Color kHitFlash{0.8f, 0.f, 0.f, 0.3f};
 inline constexpr engine::Color kReticle{0.f, 0.f, 0.f, 0.9f};
 inline constexpr engine::Color kCrosshair = engine::Color::Green();
-inline constexpr engine::Color kSlot{1.f, 1.f, 1.f, 0.35f};
+inline constexpr engine::Color kSlot{0.f, 0.f, 0.f, 0.45f};
 inline constexpr engine::Color kSlotSelected{1.f, 0.8f, 0.2f, 0.9f};
 inline constexpr engine::Color kScoreRow{1.f, 1.f, 1.f, 0.08f};
+inline constexpr engine::Color kWeaponEntry{0.16f, 0.18f, 0.22f, 0.92f};
 }  // namespace palette
 
 // How a text looks. Texts never take the pointer.
@@ -97,6 +99,9 @@ struct TextStyle {
     bool bold = false;
     // False shows the text as typed (names other players chose), never as markup.
     bool richText = true;
+    // A dark edge around the glyphs (palette::kTextEdge), for texts over the game view: it reads
+    // on pale and dark ground alike without a plate hiding the view.
+    bool outline = false;
 
     constexpr TextStyle Size(int size) const {
         TextStyle s = *this;
@@ -116,6 +121,11 @@ struct TextStyle {
     constexpr TextStyle Bold() const {
         TextStyle s = *this;
         s.bold = true;
+        return s;
+    }
+    constexpr TextStyle Outlined() const {
+        TextStyle s = *this;
+        s.outline = true;
         return s;
     }
 };
@@ -217,7 +227,11 @@ engine::Slider& PlaceSlider(engine::GameObject& parent, const std::string& name,
 // in `showSeconds`, out in `hideSeconds`.
 DefaultMovePanel& Slide(engine::GameObject& panel, engine::Vector2 shown, engine::Vector2 hidden,
                         float showSeconds, float hideSeconds = 0.3f);
-// Scales a screen canvas with the screen from the 1280 x 720 the screens are laid out for.
-engine::CanvasScaler& ScaleWithScreen(engine::GameObject& canvas);
+// Canvas units of the edge of an outlined text.
+inline constexpr float kTextEdgeWidth = 1.5f;
+
+// Scales a screen canvas with the screen from the 1280 x 720 the screens are laid out for,
+// following the screen's width (0), height (1) or a blend of both.
+engine::CanvasScaler& ScaleWithScreen(engine::GameObject& canvas, float matchWidthOrHeight = 0.5f);
 
 }  // namespace game::content::ui

@@ -21,6 +21,7 @@
 #include "game/common/FindObject.h"
 #include "game/content/ContentParts.h"
 #include "game/content/UiKit.h"
+#include "game/ui/BannerClearance.h"
 #include "game/ui/GuiManager.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -364,8 +365,9 @@ void AttachWeaponHud(engine::GameObject& canvas) {
         if (sniperPanel) {
             ui::Panel(*sniperPanel, "ReticleH", {0.5f, 0.5f}, {0, 0}, {400, 2}, ui::palette::kReticle);
             ui::Panel(*sniperPanel, "ReticleV", {0.5f, 0.5f}, {0, 0}, {2, 400}, ui::palette::kReticle);
-            engine::Button& zoom = ui::PlaceButton(*sniperPanel, "Zoom", "Zoom", {0.5f, 0.5f}, {320, -160},
-                                                   {100, 60}, {ui::palette::kHudPlate, {.fontSize = 14}});
+            engine::Button& zoom =
+                ui::PlaceButton(*sniperPanel, "Zoom", "Zoom", {0.5f, 0.5f}, {320, -160}, {100, 60},
+                                {ui::palette::kHudPlate, ui::TextStyle{.fontSize = 16}.Outlined()});
             zoom.onClick += engine::Delegate<>::Bind<&SniperScopeToggle::Zoom>(&scope);
         }
     }
@@ -375,9 +377,11 @@ void AttachWeaponHud(engine::GameObject& canvas) {
     auto& dot = ui::AddImage(cross, ui::palette::kCrosshair, false);
     cross.AddComponent<AimColorChanged>()._aimImage = &dot;
 
-    // The weapon strip: one slot per weapon every owner carries; the start weapon is lit.
+    // The weapon strip: one slot per weapon every owner carries; the start weapon is lit. It sits
+    // at the top centre and gives way downwards to a banner shown there.
     engine::GameObject& strip =
         ui::Place(canvas, "WeaponSlots", {0.5f, 1.f}, {0, -40}, {kHudSlots * 70.f, 56});
+    strip.AddComponent<BannerClearance>();
     auto& bar = strip.AddComponent<WeaponsBlockController>();
     for (int i = 0; i < kHudSlots; ++i) {
         const float x = (static_cast<float>(i) - (kHudSlots - 1) * 0.5f) * 70.f;
@@ -392,7 +396,7 @@ void AttachWeaponHud(engine::GameObject& canvas) {
         button.onClick.Add([i] {
             if (GuiManager* gui = GuiManager::Instance()) gui->ChangeWeaponSlot(i);
         });
-        ui::Label(o, SlotCaption(kWeapons[i].name), {.fontSize = 14});
+        ui::Label(o, SlotCaption(kWeapons[i].name), ui::TextStyle{.fontSize = 15}.Outlined());
         bar._weaponSlot.emplace_back(&slot);
     }
     bar._startSelectImage = bar._weaponSlot[WeaponManager::kStartWeapon];

@@ -308,7 +308,7 @@ void GuiManager::FillWeaponPanel() {
         engine::GameObject& entry = engine::Templates::CreateChild(*panel, "Weapon " + std::to_string(i));
         engine::RectTransform::Ensure(entry);
         entry.AddComponent<engine::LayoutElement>().preferredHeight = kWeaponEntryHeight;
-        entry.AddComponent<engine::Image>().color = {0.2f, 0.2f, 0.2f, 0.85f};
+        entry.AddComponent<engine::Image>().color = weaponButtons.entryColor;
         const int slot = static_cast<int>(i);
         entry.AddComponent<engine::Button>().onClick.Add([slot, hud = engine::Ref<GuiManager>(this)] {
             if (!hud) return;
@@ -322,6 +322,13 @@ void GuiManager::FillWeaponPanel() {
         auto& text = label.AddComponent<engine::Text>();
         text.SetText(name ? name->GetText() : std::to_string(i + 1));
         text.fontSize = 18;
+        text.color = engine::Color::White();
+        if (name) {
+            text.color = name->color;
+            text.effect = name->effect;
+            text.effectColor = name->effectColor;
+            text.effectDistance = name->effectDistance;
+        }
         text.alignment = engine::TextAnchor::MiddleCenter;
         text.raycastTarget = false;
     }

@@ -16,6 +16,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Delegate.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/engine/math/Color.h"
 #include "platform/engine/routine/Routine.h"
 
 namespace engine {
@@ -49,6 +50,8 @@ private:
 // The weapon-choice panel the "Weapons" button toggles.
 struct WeaponButtonsPanel {
     engine::Ref<engine::GameObject> panel;
+    // The entries' buttons (the template sets it); their captions look like the strip's.
+    engine::Color entryColor{0.2f, 0.2f, 0.2f, 0.85f};
 };
 
 class GuiManager : public engine::Component, public Hud {
@@ -56,7 +59,7 @@ public:
     // Seconds the respawn button stays non-interactable after death.
     static constexpr float kRespawnLockSeconds = 2.f;
     // Canvas units of one entry of the weapon-choice panel.
-    static constexpr float kWeaponEntryHeight = 40.f;
+    static constexpr float kWeaponEntryHeight = 34.f;
     // Seconds (real time) the damage overlay stays on after the last hit.
     static constexpr float kBloodWindowSeconds = 0.5f;
     // Look sensitivity when "sens" was never stored.
