@@ -66,6 +66,8 @@ void InputField::Apply(std::string text, bool notify) {
         return;
     }
     text_ = std::move(text);
+    // A selection covers the text it was made on, not text set later.
+    SetAllSelected(false);
     UpdateLabel();
     if (notify) onValueChanged.Invoke(text_);
 }
@@ -75,6 +77,12 @@ void InputField::ProcessTyped(std::string_view typed) {
     std::u32string now = ToU32(text_);
     bool finished = false;
     for (char32_t c : ToU32(typed)) {
+        if (allSelected_ && c != '\n' && c != '\r') {
+            // Whatever is typed first takes the place of the selected text.
+            now.clear();
+            SetAllSelected(false);
+            if (c == '\b') continue;
+        }
         if (c == '\b') {
             if (!now.empty()) now.pop_back();
         } else if (c == '\n' || c == '\r') {
@@ -93,12 +101,14 @@ void InputField::ActivateInputField() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
     if (EventSystem* es = EventSystem::Current(); es && es->CurrentSelectedGameObject() != &gameObject())
         es->SetSelectedGameObject(&gameObject());
+    if (!focused_ && selectAllOnFocus) SetAllSelected(!text_.empty());
     focused_ = true;
 }
 
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    SetAllSelected(false);
     // A field being destroyed ends its edit silently: its listeners may be gone with it.
     if (IsAlive()) onEndEdit.Invoke(text_);
 }
@@ -126,6 +136,11 @@ void InputField::OnDisable() {
     Selectable::OnDisable();
 }
 
+void InputField::SetAllSelected(bool on) {
+    allSelected_ = on;
+    if (Graphic* h = selectionHighlight.Get()) h->SetEnabled(on);
+}
+
 void InputField::UpdateLabel() {
     if (Text* label = textComponent.Get()) {
         if (contentType == ContentType::Pin || contentType == ContentType::Password) {
@@ -139,6 +154,7 @@ void InputField::UpdateLabel() {
         }
     }
     if (Graphic* p = placeholder.Get()) p->SetEnabled(text_.empty());
+    if (Graphic* h = selectionHighlight.Get()) h->SetEnabled(allSelected_);
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // InputField: a single line of editable text. A click focuses it; while focused it takes the text
 // typed this frame (backspace deletes the last character, return ends editing). Characters that
 // the content type does not allow and characters past the limit are dropped, also from text set in
-// code. Editing happens at the end of the text.
+// code. Editing happens at the end of the text. With selectAllOnFocus, focusing selects the whole
+// text: the next character typed replaces it and a backspace clears it.
 
 #include <cstdint>
 #include <string>
@@ -31,9 +32,11 @@ public:
     ContentType contentType = ContentType::Standard;
     int characterLimit = 0;  // characters (code points); 0 = no limit
     bool readOnly = false;   // can be focused, ignores typing
+    bool selectAllOnFocus = false;
     std::uint32_t asteriskChar = '*';
-    Ref<Text> textComponent;   // shows the text (masked for Pin and Password)
-    Ref<Graphic> placeholder;  // shown while the text is empty
+    Ref<Text> textComponent;          // shows the text (masked for Pin and Password)
+    Ref<Graphic> placeholder;         // shown while the text is empty
+    Ref<Graphic> selectionHighlight;  // optional: shown while the whole text is selected
 
     // Raised with the new text when it changes (typing, SetText).
     Event<const std::string&> onValueChanged;
@@ -46,6 +49,8 @@ public:
     void SetTextWithoutNotify(std::string_view text) { Apply(Validated(text), false); }
 
     bool IsFocused() const { return focused_; }
+    // The whole (non-empty) text is selected: the next edit replaces it.
+    bool IsAllSelected() const { return allSelected_; }
     void ActivateInputField();
     void DeactivateInputField();
     // Applies typed text as Input::InputString reports it ('\b' deletes, '\n' ends editing).
@@ -64,9 +69,11 @@ private:
     std::string Validated(std::string_view text) const;
     void Apply(std::string text, bool notify);
     void UpdateLabel();
+    void SetAllSelected(bool on);
 
     std::string text_;
     bool focused_ = false;
+    bool allSelected_ = false;
 };
 
 }  // namespace engine

@@ -139,6 +139,53 @@ TEST_F(InputFieldTest, FocusEditingAndEndOfEdit) {
     EXPECT_EQ(field_->GetText(), "abc");
 }
 
+// With select-on-focus the first edit after a focus replaces the whole text; without it, and on
+// an empty field, typing appends as before.
+TEST_F(InputFieldTest, SelectAllOnFocus) {
+    struct Case {
+        bool selectAll;
+        const char* before;
+        const char* typed;  // '\b' is a backspace
+        const char* after;
+        bool selectedOnFocus;
+    };
+    const Case cases[] = {
+        {true, "Player42", "Ann", "Ann", true},
+        {true, "Player42", "\bBo", "Bo", true},      // backspace clears the selection, typing goes on
+        {true, "Player42", "\n", "Player42", true},  // return keeps the text
+        {true, "", "Ann", "Ann", false},
+        {false, "Player42", "Ann", "Player42Ann", false},
+    };
+    for (const Case& c : cases) {
+        field_->selectAllOnFocus = c.selectAll;
+        field_->SetTextWithoutNotify(c.before);
+        Focus();
+        EXPECT_EQ(field_->IsAllSelected(), c.selectedOnFocus) << c.before << " / " << c.typed;
+        Type(c.typed);
+        EXPECT_EQ(field_->GetText(), c.after) << c.before << " / " << c.typed;
+        EXPECT_FALSE(field_->IsAllSelected());
+        field_->DeactivateInputField();
+    }
+
+    // The highlight follows the selection; a second click into a focused field keeps the caret.
+    engine::Image& highlight = MakeImage("highlight", &field_->gameObject(), {400, 300}, {100, 30});
+    highlight.raycastTarget = false;
+    field_->selectionHighlight = engine::Ref<engine::Graphic>(&highlight);
+    field_->selectAllOnFocus = true;
+    field_->SetTextWithoutNotify("Player42");
+    EXPECT_FALSE(highlight.Enabled());
+    Focus();
+    EXPECT_TRUE(highlight.Enabled());
+    field_->DeactivateInputField();
+    EXPECT_FALSE(highlight.Enabled());
+    Focus();
+    Type("x");
+    Focus();
+    EXPECT_FALSE(field_->IsAllSelected());
+    Type("y");
+    EXPECT_EQ(field_->GetText(), "xy");
+}
+
 TEST(InputFieldRules, CharacterValidity) {
     struct Case {
         InputField::ContentType type;
