@@ -1,5 +1,7 @@
 #include "game/menus/LobbyConnection.h"
 
+#include <utility>
+
 #include "game/common/Nickname.h"
 #include "platform/engine/system/Platform.h"
 #include "platform/engine/system/WorldLocal.h"
@@ -10,17 +12,35 @@ namespace {
 struct ConnectionState {
     net::NetworkSettings settings;
     bool set = false;
+    bool watching = false;
+    std::optional<net::DisconnectReason> loss;
 };
 engine::WorldLocal<ConnectionState> g_connection;
+
+// The client's notifications run on the world's main thread, inside the world.
+void WatchConnection() {
+    ConnectionState& s = g_connection.Get();
+    if (s.watching) return;
+    s.watching = true;
+    net::NetworkClient::Current().disconnected.Add([](net::DisconnectReason reason) {
+        if (reason != net::DisconnectReason::Local) g_connection.Get().loss = reason;
+    });
+}
 
 }  // namespace
 
 void SetLobbyConnection(const net::NetworkSettings& settings) {
     g_connection.Get().settings = settings;
     g_connection.Get().set = true;
+    WatchConnection();
+}
+
+std::optional<net::DisconnectReason> TakeConnectionLoss() {
+    return std::exchange(g_connection.Get().loss, std::nullopt);
 }
 
 bool ConnectToLobby() {
+    WatchConnection();
     net::NetworkClient& client = net::NetworkClient::Current();
     if (client.Client().State() != net::ClientState::Disconnected) {
         UseLocalNickname();

@@ -2,6 +2,8 @@
 // How the lobby reaches the room service: the application decides the server once (command line,
 // embedded server, a test's loopback link) and the lobby scenes connect, or reconnect, with it.
 
+#include <optional>
+
 #include "platform/net/view/NetworkClient.h"
 
 namespace game {
@@ -20,6 +22,11 @@ bool ConnectToLobby();
 // room or joining one: there the name the room knows stays the one it joined with, which is the
 // name peers check kill messages against.
 void UseLocalNickname();
+
+// The last time the current world's connection ended by itself (not by Disconnect), since the
+// last call: how the lobby learns of a loss it did not see, such as one during a match. The
+// watch starts with SetLobbyConnection or the first ConnectToLobby.
+std::optional<net::DisconnectReason> TakeConnectionLoss();
 
 // The device reports some internet reachability.
 bool InternetReachable();

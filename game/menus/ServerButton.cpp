@@ -2,6 +2,7 @@
 
 #include "game/common/PropiertiesKeys.h"
 #include "game/menus/LobbyConnection.h"
+#include "game/menus/LobbyMessages.h"
 #include "game/menus/PasswordPanelController.h"
 #include "game/menus/ServerList.h"
 #include "platform/engine/core/GameObject.h"
@@ -49,17 +50,24 @@ void ServerButton::SetupInfo(const net::RoomInfo& info, ServerList& sl) {
 }
 
 void ServerButton::JoinRoom() {
-    if (!InternetReachable()) return;
+    if (!InternetReachable()) {
+        LobbyMessages::Show(ServerList::kNoInternetText);
+        return;
+    }
     net::NetworkClient& net = net::NetworkClient::Current();
     if (!net.InLobby()) {
         ConnectToLobby();
+        LobbyMessages::Show(ServerList::kNotConnectedText);
         return;
     }
     if (room_info.HasPassword()) {
         OnNeedSetPassword.Invoke(room_info);
         return;
     }
-    if (room_info.playerCount >= room_info.maxPlayers) return;
+    if (room_info.playerCount >= room_info.maxPlayers) {
+        LobbyMessages::Show(JoinFailedText({net::msg::ErrorCode::RoomFull, {}}, false));
+        return;
+    }
     if (ServerList* list = server_list.Get())
         list->JoinRoomNamed(room_info.name);
     else

@@ -11,6 +11,7 @@
 #include "game/menus/FullServerController.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/LobbyConnection.h"
+#include "game/menus/LobbyMessages.h"
 #include "game/menus/PasswordPanelController.h"
 #include "game/menus/ServerButton.h"
 #include "platform/engine/anim/Tweens.h"
@@ -34,6 +35,12 @@ net::NetworkClient& Net() {
 
 std::string FieldText(const engine::Ref<engine::InputField>& field) {
     return field ? field->GetText() : std::string();
+}
+
+// Says why a request was not even sent; false for the caller to return.
+bool Refuse(const char* why) {
+    LobbyMessages::Show(why);
+    return false;
 }
 
 }  // namespace
@@ -137,34 +144,52 @@ net::CreateRoomOptions ServerList::BuildRoomOptions() const {
 }
 
 void ServerList::IsCreatedRoom() {
-    if (!InternetReachable()) return;
+    if (!InternetReachable()) {
+        Refuse(kNoInternetText);
+        return;
+    }
     if (RefuseWhenLobbyFull()) return;
-    if (!Net().InLobby()) return;
+    if (!Net().InLobby()) {
+        Refuse(kNotConnectedText);
+        return;
+    }
     CreateServer();
 }
 
 void ServerList::CreateServer() {
     UseLocalNickname();
-    if (Net().CreateRoom(BuildRoomOptions())) joining_ = true;
+    if (!Net().CreateRoom(BuildRoomOptions())) {
+        Refuse(kNotConnectedText);
+        return;
+    }
+    joining_ = true;
+    creating_ = true;
 }
 
 void ServerList::JoinToRandomRoom() {
     if (RefuseWhenLobbyFull()) return;
     std::vector<net::RoomInfo> rooms = Net().Client().Rooms();
     const std::vector<net::RoomInfo> shuffled = Korvi::Utils::Shuffle(rooms);
-    if (const auto name = PickOpenRoom(shuffled)) JoinRoomNamed(*name);
+    if (const auto name = PickOpenRoom(shuffled))
+        JoinRoomNamed(*name);
+    else
+        Refuse(Net().InLobby() ? kNoOpenRoomText : kNotConnectedText);
 }
 
 void ServerList::ConnectRoom(const std::string& name) {
-    if (!InternetReachable()) return;
+    if (!InternetReachable()) {
+        Refuse(kNoInternetText);
+        return;
+    }
     if (RefuseWhenLobbyFull()) return;
     JoinRoomNamed(name);
 }
 
 bool ServerList::JoinRoomNamed(const std::string& name, const std::string& password) {
     UseLocalNickname();
-    if (!Net().JoinRoom(name, password)) return false;
+    if (!Net().JoinRoom(name, password)) return Refuse(kNotConnectedText);
     joining_ = true;
+    creating_ = false;
     return true;
 }
 
@@ -175,9 +200,11 @@ void ServerList::OnJoinedRoom() {
     LoadRoomMap();
 }
 
-void ServerList::OnJoinFailed(const net::event::JoinFailed&) {
-    // The list goes on refreshing; the password panel answers its own joins.
+void ServerList::OnJoinFailed(const net::event::JoinFailed& failed) {
+    // The list goes on refreshing; the password panel also shakes on a wrong password.
+    LobbyMessages::Show(JoinFailedText(failed, creating_));
     joining_ = false;
+    creating_ = false;
 }
 
 void ServerList::SetMap(LevelButton& button) {
@@ -189,6 +216,10 @@ void ServerList::SetMap(LevelButton& button) {
             .SetUnscaledTime();
     }
     _chossedLevel = engine::Ref<LevelButton>(&button);
+    // The highlight marks the chosen map: it sits on that map's button.
+    if (engine::GameObject* pulse = _pulsObject.Get())
+        if (&pulse->transform() != &button.transform())
+            pulse->transform().SetParent(&button.transform(), false);
     if (const auto value = MapOfIndex(button.Index())) map = *value;
 }
 

@@ -34,6 +34,14 @@ class ServerList : public engine::Component {
 public:
     // The template of a row (a ServerButton on its root).
     static constexpr const char* kServerButtonTemplate = "ServerButton";
+    // The maximum players of a room until a choice is made.
+    static constexpr int kDefaultMaxPlayers = 10;
+
+    // What the player reads when a request cannot even be sent.
+    static constexpr const char* kNoInternetText = "No internet connection: online play is unavailable.";
+    static constexpr const char* kNotConnectedText =
+        "Not connected to the room server yet: wait until the rooms are listed.";
+    static constexpr const char* kNoOpenRoomText = "No open room to join: create one.";
 
     // ----- scene fields -----
     engine::Ref<PasswordPanelController> _passwordPanel;
@@ -50,14 +58,15 @@ public:
 
     std::string map = "Squid_Game";
     int gamemode = 0;
-    int max_players = 10;
+    int max_players = kDefaultMaxPlayers;
     int max_props = 800;
     int current_props = 400;
     int max_vehicles = 100;
     int current_vehicles = 50;
 
     // ----- bound operations -----
-    // Create: refused without internet, by the player cap (warning shown), outside the lobby.
+    // Create: refused without internet, by the player cap (warning shown), outside the lobby; each
+    // refusal, and each the server makes, is said in the message panel.
     void IsCreatedRoom();
     // Joins a random open room with space and no password; nothing when there is none.
     void JoinToRandomRoom();
@@ -68,6 +77,8 @@ public:
     void SetMode(int i);
     // 0..3 give 2, 4, 8 and 12 players; other values change nothing.
     void SetMaxPlayers(int i);
+    // Back to the maximum a room has before any choice.
+    void SetDefaultMaxPlayers() { max_players = kDefaultMaxPlayers; }
     void SetMaxProps(const std::string& text);
     void SetMaxVehicles(const std::string& text);
 
@@ -100,6 +111,7 @@ private:
 
     // A join or creation of this list is waiting for the service's answer.
     bool joining_ = false;
+    bool creating_ = false;
 };
 
 }  // namespace game

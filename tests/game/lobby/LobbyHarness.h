@@ -38,13 +38,18 @@ class Lobby {
     net::LoopbackNetwork network_;
 
 public:
-    Lobby() {
+    Lobby() { StartServer(); }
+
+    // A room server on the lobby's port (a new one, with no rooms, after StopServer).
+    void StartServer() {
         net::ServerConfig config;
         config.host.loopback = &network_;
         config.host.bind.port = kLobbyPort;
         config.log = [this](engine::LogLevel, const std::string& line) { logged.push_back(line); };
         server = net::RoomServer::Create(config);
     }
+    // The server goes away at once, as a crashed or unplugged one does: nobody hears a goodbye.
+    void StopServer() { server.reset(); }
     ~Lobby() {
         for (auto& w : worlds) {
             engine::WorldScope scope(*w);
@@ -59,6 +64,16 @@ public:
     // A peer whose nickname is stored and who opens the lobby scene; returns once its list shows
     // what the server lists.
     engine::World& Enter(const std::string& nickname) {
+        engine::World& w = Open(nickname);
+        EXPECT_TRUE(RunUntil([&] {
+            return Match::In(w, [] { return net::NetworkClient::Current().InLobby() && List() != nullptr; });
+        }));
+        Settle(70);  // the first refresh of the list
+        return w;
+    }
+
+    // A peer that opens the lobby scene against `port` and returns at once.
+    engine::World& Open(const std::string& nickname, std::uint16_t port = kLobbyPort) {
         worlds.push_back(std::make_unique<engine::World>(
             engine::WorldConfig{.name = nickname, .persistentSettings = false}));
         engine::World& w = *worlds.back();
@@ -71,16 +86,12 @@ public:
             engine::Settings::Store().SetString(kNicknameSetting, nickname);
             net::NetworkSettings settings;
             settings.appVersion = kVersion;
-            settings.server = {"loopback", kLobbyPort};
+            settings.server = {"loopback", port};
             settings.host.loopback = &network_;
             settings.host.log = [](engine::LogLevel, const std::string&) {};
             SetLobbyConnection(settings);
             engine::SceneManager::LoadScene("ChoosedMap");
         }
-        EXPECT_TRUE(RunUntil([&] {
-            return Match::In(w, [] { return net::NetworkClient::Current().InLobby() && List() != nullptr; });
-        }));
-        Settle(70);  // the first refresh of the list
         return w;
     }
 
@@ -120,10 +131,10 @@ public:
         for (auto& w : worlds)
             w->Tick(dt);
     }
-    bool RunUntil(const std::function<bool()>& done, int steps = 1500) {
+    bool RunUntil(const std::function<bool()>& done, int steps = 1500, float dt = 0.02f) {
         for (int i = 0; i < steps; ++i) {
             if (done()) return true;
-            Step();
+            Step(dt);
         }
         return done();
     }
