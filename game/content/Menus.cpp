@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "game/common/NetworkNames.h"
+#include "game/common/Nickname.h"
 #include "game/content/Content.h"
 #include "game/content/ContentParts.h"
 #include "game/content/UiKit.h"
+#include "game/content/UiKitMessages.h"
 #include "game/menus/IconButton.h"
 #include "game/menus/IconController.h"
 #include "game/menus/IconSO.h"
@@ -67,6 +69,9 @@ constexpr int kIconPixels = 96;
 // Looks of the menu: bold captions in the menu's light text, muted notes.
 constexpr ui::TextStyle kHeading{.color = ui::palette::kMenuText, .bold = true};
 constexpr ui::TextStyle kNote{.color = ui::palette::kMenuMuted};
+constexpr float kFieldPadding = 12.f;
+constexpr ui::MessageStyle kMessage{
+    ui::palette::kDanger, kHeading.Size(17), {ui::palette::kNeutral, kHeading.Size(20)}};
 constexpr ui::ButtonStyle Action(Color color, int fontSize) {
     return {color, kHeading.Size(fontSize)};
 }
@@ -223,28 +228,41 @@ struct Menu {
     engine::Button* quit = nullptr;
 };
 
-// The avatar badge and the nickname field at the top of the play panel.
+// The avatar badge at the top of the play panel, the nickname field across it below: the field
+// holds the longest nickname of wide letters on one line.
 void BuildProfile(GameObject& panel, Menu& menu, IconController& icons, MainIconButton& opener) {
-    GameObject& avatar = ui::Place(panel, "Avatar", {0.5f, 1.f}, {-120.f, -150.f}, {96.f, 96.f});
+    GameObject& avatar = ui::Place(panel, "Avatar", {0.5f, 1.f}, {0.f, -140.f}, {88.f, 88.f});
     auto& avatarImage = ui::AddImage(avatar, ui::palette::kWhite);
     avatarImage.sprite = AvatarPicture(0);
     opener._iconButton = &avatar.AddComponent<engine::Button>();
     icons._iconImage = &avatarImage;
-    ui::TextBox(panel, "AvatarHint", "change", {0.5f, 1.f}, {-120.f, -210.f}, {96.f, 20.f}, kNote.Size(15));
+    ui::TextBox(panel, "AvatarHint", "change", {0.5f, 1.f}, {0.f, -196.f}, {96.f, 20.f}, kNote.Size(15));
 
-    ui::TextBox(panel, "NicknameLabel", "NICKNAME", {0.5f, 1.f}, {60.f, -118.f}, {220.f, 22.f},
+    ui::TextBox(panel, "NicknameLabel", "NICKNAME", {0.5f, 1.f}, {0.f, -222.f}, {360.f, 22.f},
                 kNote.Size(16).Align(engine::TextAnchor::MiddleLeft).Bold());
     const ui::FieldStyle field{
         .color = ui::palette::kMenuField,
-        .text = {.fontSize = 22,
+        .text = {.fontSize = 20,
                  .color = ui::palette::kMenuText,
-                 .alignment = engine::TextAnchor::MiddleLeft},
+                 .alignment = engine::TextAnchor::MiddleLeft,
+                 .richText = false},
         .hintColor = ui::palette::kMenuMuted,
-        .characterLimit = 16,
-        .textArea = {196.f, 44.f},
+        .characterLimit = static_cast<int>(kMaxNicknameLength),
     };
-    menu.nickname = &ui::PlaceInputField(panel, "NicknameField", "Your name", {0.5f, 1.f}, {60.f, -158.f},
-                                         {220.f, 48.f}, field);
+    engine::InputField& nickname = ui::PlaceInputField(panel, "NicknameField", "Your name", {0.5f, 1.f},
+                                                       {0.f, -258.f}, {360.f, 48.f}, field);
+    ui::PadText(nickname, kFieldPadding);
+    // A click into the field selects the name shown, so that typing replaces it.
+    nickname.selectAllOnFocus = true;
+    GameObject& selection = ui::Stretch(nickname.gameObject(), "Selection");
+    engine::RectTransform& selectionRect = engine::RectTransform::Ensure(selection);
+    selectionRect.SetOffsetMin({kFieldPadding - 4.f, 8.f});
+    selectionRect.SetOffsetMax({-kFieldPadding + 4.f, -8.f});
+    selection.transform().SetSiblingIndex(0);
+    engine::Image& highlight = ui::AddImage(selection, ui::palette::kNeutral, false);
+    highlight.SetEnabled(false);
+    nickname.selectionHighlight = &highlight;
+    menu.nickname = &nickname;
 }
 
 void BuildPlayPanel(GameObject& canvas, Menu& menu, IconController& icons, MainIconButton& opener) {
@@ -254,19 +272,19 @@ void BuildPlayPanel(GameObject& canvas, Menu& menu, IconController& icons, MainI
                 kHeading.Size(38));
     BuildProfile(panel, menu, icons, opener);
 
-    menu.play = &ui::PlaceButton(panel, "PlayButton", "PLAY", {0.5f, 1.f}, {0.f, -300.f}, {340.f, 76.f},
+    menu.play = &ui::PlaceButton(panel, "PlayButton", "PLAY", {0.5f, 1.f}, {0.f, -336.f}, {360.f, 76.f},
                                  Action(ui::palette::kPlay, 34));
     engine::Button& settings =
-        ui::PlaceButton(panel, "SettingsButton", "SETTINGS", {0.5f, 1.f}, {0.f, -394.f}, {340.f, 58.f},
+        ui::PlaceButton(panel, "SettingsButton", "SETTINGS", {0.5f, 1.f}, {0.f, -424.f}, {360.f, 58.f},
                         Action(ui::palette::kNeutral, 24));
-    menu.quit = &ui::PlaceButton(panel, "QuitButton", "QUIT", {0.5f, 1.f}, {0.f, -466.f}, {340.f, 58.f},
+    menu.quit = &ui::PlaceButton(panel, "QuitButton", "QUIT", {0.5f, 1.f}, {0.f, -492.f}, {360.f, 58.f},
                                  Action(ui::palette::kNeutral, 24));
     Bind<&MainMenuUIController::ShowSettingsPanel>(settings, menu.ui);
 
     // Shown by the internet watch while the device is offline.
     ui::TextBox(panel, "Hint", "Drag the character to turn it", {0.5f, 0.f}, {0.f, 34.f}, {380.f, 24.f},
                 kNote.Size(16));
-    GameObject& notice = ui::Place(panel, "NoInternet", {0.5f, 0.f}, {0.f, 104.f}, {340.f, 64.f});
+    GameObject& notice = ui::Place(panel, "NoInternet", {0.5f, 0.f}, {0.f, 80.f}, {360.f, 64.f});
     ui::AddImage(notice, ui::palette::kDanger, false);
     ui::Label(notice, "No internet connection\nOnline play is unavailable", kHeading);
     notice.SetActive(false);
@@ -340,14 +358,15 @@ void BuildSettingsPanel(GameObject& canvas, Menu& menu) {
 }
 
 void BuildIconPanel(GameObject& canvas, IconController& icons, MainIconButton& opener) {
-    // Slides in over the play panel from the right edge.
+    // Slides in from the right edge over the whole play panel, opaque: nothing of the menu shows
+    // through it.
     GameObject& panel =
-        ui::Panel(canvas, "IconPanel", {1.f, 0.5f}, {-250.f, 0.f}, {420.f, 420.f}, ui::palette::kMenuSlideIn);
+        ui::Panel(canvas, "IconPanel", {1.f, 0.5f}, {-250.f, 0.f}, {420.f, 640.f}, ui::palette::kMenuField);
     opener._defaultMovePanel = &ui::Slide(panel, {-250.f, 0.f}, {250.f, 0.f}, 0.4f);
-    ui::TextBox(panel, "Title", "CHOOSE AVATAR", {0.5f, 1.f}, {0.f, -40.f}, {380.f, 40.f}, kHeading.Size(28));
+    ui::TextBox(panel, "Title", "CHOOSE AVATAR", {0.5f, 1.f}, {0.f, -60.f}, {380.f, 40.f}, kHeading.Size(28));
     for (int i = 0; i < ui::palette::kAvatarCount; ++i) {
         const float x = -120.f + 120.f * static_cast<float>(i % 3);
-        const float y = -120.f - 115.f * static_cast<float>(i / 3);
+        const float y = -170.f - 130.f * static_cast<float>(i / 3);
         GameObject& o = ui::Place(panel, "Icon " + std::to_string(i + 1), {0.5f, 1.f}, {x, y}, {96.f, 96.f});
         auto& image = ui::AddImage(o, ui::palette::kWhite);
         auto icon = std::make_shared<SO::IconSO>();
@@ -359,7 +378,7 @@ void BuildIconPanel(GameObject& canvas, IconController& icons, MainIconButton& o
         iconButton._iconImage = &image;
         icons._buttons.push_back(&iconButton);
     }
-    opener._exitButton = &ui::PlaceButton(panel, "CloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 46.f},
+    opener._exitButton = &ui::PlaceButton(panel, "CloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 120.f},
                                           {200.f, 50.f}, Action(ui::palette::kNeutral, 22));
 }
 
@@ -398,9 +417,12 @@ void BuildMainMenu() {
     main._uiController = menu.ui;
     main.input_field = menu.nickname;
     menu.nickname->onEndEdit += engine::Delegate<const std::string&>::Bind<&MainMenu::SetName>(&main);
+    menu.nickname->onValueChanged += engine::Delegate<const std::string&>::Bind<&MainMenu::OnTyped>(&main);
     Bind<&MainMenu::Connect>(*menu.connect, &main);
     Bind<&MainMenu::ExitGame>(*menu.quit, &main);
     menu.root->AddComponent<MainMenuInternetCheaker>()._uiController = menu.ui;
+    // Above the preview, clear of the play panel and the shop; over every other panel.
+    ui::MessagePanel(*menu.root, *menu.root, {0.f, 1.f}, {400.f, -46.f}, {760.f, 76.f}, kMessage);
 
     menu.root->SetActive(true);
 }

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/common/FindObject.h"
+#include "game/common/Nickname.h"
 #include "game/content/Content.h"
 #include "game/match/GameManager.h"
 #include "game/menus/IconController.h"
 #include "game/menus/IconDataStore.h"
+#include "game/menus/LobbyMessages.h"
 #include "game/menus/MainMenuUIController.h"
 #include "game/menus/SkinChanger.h"
 #include "game/ui/DefaultMovePanel.h"
@@ -23,7 +27,10 @@
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Sprite.h"
+#include "platform/engine/ui/Text.h"
 
 namespace {
 
@@ -45,6 +52,10 @@ protected:
     static game::SkinChanger* Shop() {
         auto shops = engine::FindObjectsOfType<game::SkinChanger>();
         return shops.empty() ? nullptr : shops.front();
+    }
+    static engine::InputField* Nickname() {
+        engine::GameObject* o = Named("NicknameField");
+        return o ? o->GetComponent<engine::InputField>() : nullptr;
     }
     static void Click(const char* name) {
         engine::GameObject* o = Named(name);
@@ -114,6 +125,108 @@ TEST_F(MenuSceneTest, PlayOpensTheMultiplayerPanelOverTheDimming) {
     Click("BackButton");
     EXPECT_FALSE(fade->ActiveSelf());
     EXPECT_FALSE(panel->IsShown);
+}
+
+// The nickname field as a player edits it: a click selects the name shown, what is typed replaces
+// it, and the field ends showing exactly what is stored, whether the edit ends by return, a click
+// elsewhere, or the menu being left.
+TEST_F(MenuSceneTest, NicknameFieldEdits) {
+    enum class End { Return, FocusLost, LeaveScene };
+    struct Case {
+        const char* typed;
+        End end;
+        const char* stored;  // the field shows it too
+    };
+    const Case cases[] = {
+        {"Bob", End::Return, "Bob"},
+        {"Cid", End::FocusLost, "Cid"},
+        {"Dan", End::LeaveScene, "Dan"},
+        {"<b>Eve</b>", End::Return, "Eve"},
+        {"<i>Fay</i>", End::LeaveScene, "Fay"},
+        {"1234", End::Return, "Fay"},  // refused: the previous name comes back
+    };
+    for (const Case& c : cases) {
+        LoadMenu();
+        engine::InputField* field = Nickname();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->characterLimit, static_cast<int>(game::kMaxNicknameLength));
+        EXPECT_EQ(field->GetText(), game::LocalNickname());
+        field->ActivateInputField();
+        EXPECT_TRUE(field->IsAllSelected());
+        field->ProcessTyped(c.typed);
+        EXPECT_EQ(field->GetText(), c.typed);  // replaced, not appended
+        switch (c.end) {
+            case End::Return:
+                field->ProcessTyped("\n");
+                break;
+            case End::FocusLost:
+                field->DeactivateInputField();
+                break;
+            case End::LeaveScene:
+                engine::SceneManager::LoadScene("ChoosedMap");
+                world.Tick(0.02f);
+                world.Tick(0.02f);
+                break;
+        }
+        EXPECT_EQ(engine::Settings::Store().GetString(game::kNicknameSetting), c.stored) << c.typed;
+        if (c.end != End::LeaveScene) {
+            EXPECT_EQ(field->GetText(), c.stored) << c.typed;
+        }
+    }
+}
+
+TEST_F(MenuSceneTest, LongestNicknameOfWideLettersFitsOneLine) {
+    LoadMenu();
+    engine::InputField* field = Nickname();
+    ASSERT_NE(field, nullptr);
+    for (const char* letter : {"W", "M", "@", "\xD0\xA8" /* Cyrillic Sha */}) {
+        std::string name;
+        for (std::size_t i = 0; i < game::kMaxNicknameLength; ++i)
+            name += letter;
+        field->SetTextWithoutNotify(name);
+        world.Tick(0.02f);
+        engine::Text* text = field->textComponent.Get();
+        const engine::TextLayoutResult& layout = text->CurrentLayout();
+        EXPECT_EQ(layout.lineCount, 1) << letter;
+        EXPECT_FALSE(layout.truncated) << letter;
+        EXPECT_LE(text->PreferredWidth(), text->GetComponent<engine::RectTransform>()->GetRect().width)
+            << letter;
+        // Kept clear of the field's edges.
+        EXPECT_GE(text->GetComponent<engine::RectTransform>()->OffsetMin().x, 8.f);
+    }
+}
+
+TEST_F(MenuSceneTest, SettingsNoticeIsShownOncePerStart) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "menu-scene-notice";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "settings.db") << "not a database at all, just damaged bytes";
+    engine::Settings::Open(dir / "settings.db");
+    const auto notice = engine::Settings::OpenNotice();
+    ASSERT_TRUE(notice.has_value());
+
+    LoadMenu();
+    EXPECT_EQ(game::LobbyMessages::Shown(), notice->text);
+    EXPECT_TRUE(Named("MessagePanel")->ActiveSelf());
+    Named("MessagePanel")->GetComponentInChildren<engine::Button>()->Press();
+    EXPECT_EQ(game::LobbyMessages::Shown(), "");
+    LoadMenu();  // back from the lobby: said already
+    EXPECT_EQ(game::LobbyMessages::Shown(), "");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(MenuSceneTest, AvatarChooserHidesThePlayPanelBehindIt) {
+    LoadMenu();
+    Click("Avatar");
+    for (int i = 0; i < 40; ++i)
+        world.Tick(0.02f);
+    const engine::Rect popup = Named("IconPanel")->GetComponent<engine::RectTransform>()->WorldRect();
+    const engine::Rect play = Named("PlayPanel")->GetComponent<engine::RectTransform>()->WorldRect();
+    EXPECT_LE(popup.xMin(), play.xMin() + 0.5f);
+    EXPECT_GE(popup.xMax(), play.xMax() - 0.5f);
+    EXPECT_LE(popup.yMin(), play.yMin() + 0.5f);
+    EXPECT_GE(popup.yMax(), play.yMax() - 0.5f);
+    EXPECT_EQ(Named("IconPanel")->GetComponent<engine::Image>()->color.a, 1.f);
 }
 
 }  // namespace
