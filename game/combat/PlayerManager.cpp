@@ -6,6 +6,7 @@
 #include "game/combat/HudPort.h"
 #include "game/combat/Prop.h"
 #include "game/combat/WeaponManager.h"
+#include "game/common/BotIdentity.h"
 #include "game/common/PlayerProperties.h"
 #include "game/player/LocalPlayer.h"
 #include "platform/engine/anim/Animator.h"
@@ -113,8 +114,13 @@ void PlayerManager::TakeDamage(float damage, const std::string& fromPlayerId) {
     ApplyDamage(std::fmin(damage, DamageCap()), fromPlayerId);
 }
 
-void PlayerManager::RpcTakeDamage(float damage, std::string /*claimedName*/, const net::RpcInfo& info) {
+void PlayerManager::RpcTakeDamage(float damage, std::string claimedName, const net::RpcInfo& info) {
     if (!ValidAmount(damage) || damage > DamageCap()) return;
+    // A bot's shot is sent by the peer that runs the bot and credits nobody.
+    if (claimedName == kBotKiller && ControlsABot(info.sender)) {
+        ApplyDamage(damage, kBotKiller);
+        return;
+    }
     ApplyDamage(damage, NicknameOf(info.sender));
 }
 

@@ -6,8 +6,8 @@
 //
 // Damage from the network is checked before it counts: finite, above 0 and at most the damage
 // cap (setting kDamageCapKey, default kDefaultDamageCap); the killer is the sender's nickname,
-// never a name the sender claims. "Death" counts only when it comes from the view's owner and
-// only on the copies that peer does not own.
+// never a name the sender claims, except kBotKiller from a peer that runs a bot (a bot's shot). "Death"
+// counts only when it comes from the view's owner and only on the copies that peer does not own.
 
 #include <cstdint>
 #include <string>
@@ -80,8 +80,9 @@ public:
     // or kExplosionKiller). Non-finite or non-positive damage is ignored; more than the cap counts
     // as the cap.
     void TakeDamage(float damage, const std::string& fromPlayerId);
-    // The "TakeDamage" remote handler. `claimedName` is ignored: the killer is the sender's
-    // nickname. Refused when the amount is not finite, not above 0 or above the cap.
+    // The "TakeDamage" remote handler. The killer is the sender's nickname; `claimedName` counts
+    // only when it is kBotKiller and the sender runs a bot. Refused when the amount is not finite, not above
+    // 0 or above the cap.
     void RpcTakeDamage(float damage, std::string claimedName, const net::RpcInfo& info);
     // The "Death" remote handler: accepted from the view's owner on copies it does not own.
     void RpcDeath(const net::RpcInfo& info);

@@ -13,9 +13,11 @@
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponVocabulary.h"
 #include "game/combat/WeaponsBlockController.h"
+#include "game/common/BotIdentity.h"
 #include "game/common/FindObject.h"
 #include "game/common/NetworkNames.h"
 #include "game/player/PlayerMyController.h"
+#include "platform/aikit/character/CharacterHealth.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/GameObject.h"
@@ -430,6 +432,12 @@ void WeaponManager::HandleHit(const engine::RaycastHit& hit, Weapon& weapon, boo
         net::NetworkView* victim = object->GetComponent<net::NetworkView>();
         if (victim && (!ownHitTest || victim != own))
             RpcAll(*victim, kTakeDamage, weapon.damage, LocalName());
+        return;
+    }
+    // A bot's health is the kit's, on the bot's root: every copy applies "TakeDamage"(damage).
+    if (aikit::CharacterHealth* bot = BotHealthOf(*object)) {
+        SendParticleHit(hit.point, hit.normal, 1);
+        if (auto* view = bot->GetComponent<net::NetworkView>()) RpcAll(*view, kTakeDamage, weapon.damage);
         return;
     }
     if (object->Tag() == "Prop" || hit.collider->gameObject().Tag() == "Prop") {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/common/BotIdentity.h"
 #include "game/common/MyUtils.h"
 #include "platform/engine/io/KeyValueStore.h"
 #include "platform/engine/math/Random.h"
@@ -11,8 +12,9 @@
 namespace game {
 namespace {
 
-// The name explosions are credited with on the scoreboard (PlayerManager::kExplosionKiller).
-constexpr std::string_view kReservedName = "Explosion";
+// The names explosions and bots are credited with on the scoreboard (PlayerManager::kExplosionKiller,
+// kBotKiller).
+constexpr std::string_view kReservedNames[] = {"Explosion", kBotKiller};
 
 struct NicknameState {
     std::string name;
@@ -34,7 +36,8 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 std::string SanitizeNickname(std::string_view raw) {
     std::string text = net::CleanNickname(raw);
-    if (EqualsIgnoringAsciiCase(text, kReservedName)) text += "_";
+    for (std::string_view reserved : kReservedNames)
+        if (EqualsIgnoringAsciiCase(text, reserved)) text += "_";
     return text;
 }
 

@@ -18,8 +18,9 @@ inline constexpr std::size_t kMaxNicknameLength = net::tunables::kMaxNicknameCod
 
 // `raw` made fit to show on every peer, by the room server's rule (net::CleanNickname): rich-text
 // markup (`<...>` tags) and control characters removed, surrounding spaces trimmed, at most
-// kMaxNicknameLength code points (never a broken UTF-8 sequence). The name kills by explosions are credited
-// to ("Explosion", any case) is reserved: it comes back with a trailing "_". The result may be empty.
+// kMaxNicknameLength code points (never a broken UTF-8 sequence). The names kills by explosions and bots are
+// credited to ("Explosion" and "Bot", any case) are reserved: they come back with a trailing "_". The result
+// may be empty.
 std::string SanitizeNickname(std::string_view raw);
 
 // Whether `name` may be stored as a nickname: after SanitizeNickname it is not empty and holds at

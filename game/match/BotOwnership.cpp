@@ -1,5 +1,6 @@
 #include "game/match/BotOwnership.h"
 
+#include "game/common/BotIdentity.h"
 #include "game/common/NetworkNames.h"
 #include "game/player/PlayerMyController.h"
 #include "platform/engine/core/GameObject.h"
@@ -11,7 +12,7 @@ namespace game {
 std::vector<net::NetworkView*> BotViews() {
     std::vector<net::NetworkView*> out;
     for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag(names::kBotTag)) {
-        if (object->GetComponent<PlayerMyController>()) continue;
+        if (!IsBot(*object) || object->GetComponent<PlayerMyController>()) continue;
         if (net::NetworkView* view = object->GetComponent<net::NetworkView>()) out.push_back(view);
     }
     return out;

@@ -4,6 +4,7 @@
 
 #include "game/combat/HudPort.h"
 #include "game/combat/PlayerManager.h"
+#include "game/common/BotIdentity.h"
 #include "game/common/PlayerProperties.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
@@ -82,10 +83,11 @@ void ScoreManager::KillMessage(std::string killer, std::string killed, const net
         return;
     }
     // Copies: the property writes below may touch the player list.
-    // Explosions are nobody's kill, whatever name a peer gave itself.
+    // Explosions and bots are nobody's kill, whatever name a peer gave itself.
     std::vector<std::int32_t> credited;
     for (const net::Player& p : client.Players())
-        if (p.nickname == killer && killer != PlayerManager::kExplosionKiller) credited.push_back(p.actor);
+        if (p.nickname == killer && killer != PlayerManager::kExplosionKiller && killer != kBotKiller)
+            credited.push_back(p.actor);
     for (std::int32_t actor : credited)
         PlayerProperties::AddKills(actor, 1);
     OnNeedUpdateStatistic.Invoke();

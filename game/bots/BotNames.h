@@ -1,0 +1,19 @@
+#pragma once
+// The bots' names on the room service. Every peer runs the same program, so these strings are
+// binding between peers.
+
+namespace game::bots::names {
+
+// Remote-call handlers that peers may reach (registered in RegisterBotVocabulary).
+inline constexpr const char* kTakeDamage = "TakeDamage";  // on a bot: (float amount)
+inline constexpr const char* kDestroyEnemy = "DestroyEnemy";
+inline constexpr const char* kInputFire = "InputFire";
+inline constexpr const char* kSetAlive = "SetAlive";
+// Operations of the bots and the spawner that only run locally and are deliberately not reachable.
+inline constexpr const char* kOnDead = "OnDead";
+inline constexpr const char* kOnTakenHit = "OnTakenHit";
+inline constexpr const char* kSpawnEnemy = "SpawnEnemy";
+inline constexpr const char* kIEStartSpawn = "IEStartSpawn";
+inline constexpr const char* kRespawnEnemy = "RespawnEnemy";
+
+}  // namespace game::bots::names
