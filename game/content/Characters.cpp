@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "game/bots/ActorAlive.h"
 #include "game/combat/PlayerManager.h"
 #include "game/common/NetworkNames.h"
 #include "game/content/ContentParts.h"
@@ -14,6 +15,7 @@
 #include "game/player/PlayerMyController.h"
 #include "game/player/ProtectCameraFromWallClip.h"
 #include "game/player/V_LookSync.h"
+#include "platform/aikit/character/Actor.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
@@ -133,6 +135,9 @@ void BuildCharacter(engine::GameObject& root, engine::Color bodyColor, engine::C
     freeLook.z = &controller;
     auto& look = root.AddComponent<V_LookSync>();
     root.AddComponent<PlayerConnected>();
+    // What the bots see of the character: its kit actor, kept dead on every peer after a death.
+    root.AddComponent<aikit::Actor>();
+    root.AddComponent<bots::ActorAlive>();
 
     auto& sync = root.AddComponent<net::TransformSync>();
     auto& animSync = root.AddComponent<net::AnimatorSync>();

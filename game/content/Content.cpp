@@ -71,6 +71,7 @@ void RegisterContent() {
     content::RegisterWeaponTemplates();
     content::RegisterHealthTemplates();
     content::RegisterPropTemplates();
+    content::RegisterBotTemplates();
     content::RegisterMenuScenes();
     content::RegisterLobbyScene();
     content::RegisterMaps();

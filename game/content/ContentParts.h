@@ -30,12 +30,20 @@ void RegisterWeaponTemplates();
 // the bonus manager and its points on a map's match-manager object.
 void AttachHealth(engine::GameObject& character);
 void RegisterHealthTemplates();
-void AddBonusPoints(engine::GameObject& managerObject, const std::vector<engine::Vector3>& points, int maxCount);
+void AddBonusPoints(engine::GameObject& managerObject, const std::vector<engine::Vector3>& points,
+                    int maxCount);
 void PlaceHPBox(engine::Vector3 position);
 // Props.cpp: "Rocket", "GrenadeLauncherAmmo", the props ("Crate", "Barrel", "ExplosiveBarrel",
 // "Cone") and "Explosion1"; PlaceProp puts a prop into the map being built as a scene object.
 void RegisterPropTemplates();
 void PlaceProp(const std::string& name, engine::Vector3 position, float yaw);
+
+// Bots.cpp: the bot templates, the bots' spawn effect and their remote calls.
+inline constexpr const char* kBotSoldier = "EnemySoldier";
+inline constexpr const char* kBotGunner = "EnemyGunner";
+inline constexpr const char* kBotSpawnEffect = "EnemySpawnEffect";
+const std::vector<std::string>& BotTemplates();
+void RegisterBotTemplates();
 
 // ----- match services and scenes -----
 // MatchServices.cpp: the score manager and the other per-match services on a map's

@@ -76,6 +76,9 @@ void BuildDesert() {
     plan.bonusPoints = {{-18.f, 0.f, 0.f}, {18.f, 0.f, 0.f},  {0.f, 0.f, 16.f},
                         {0.f, 0.f, -22.f}, {-6.f, 0.f, 20.f}, {22.f, 0.f, 14.f}};
     plan.hpBox = {-12.f, 0.f, 2.f};
+    plan.halfSize = kHalfSize;
+    // Bots start on a ring inside the walls, between the players' spawn points.
+    plan.botSpawns = kit::Ring({0.f, 0.f, 0.f}, kHalfSize * 0.55f, 6, 30.f);
     kit::SetUpMatch(plan);
 }
 

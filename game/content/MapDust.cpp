@@ -119,6 +119,9 @@ void BuildDust() {
     plan.bonusPoints = {{0.f, 0.f, 8.f},   {-12.f, 0.f, -34.f}, {12.f, 0.f, 34.f},
                         {32.f, 0.f, -8.f}, {-32.f, 0.f, 10.f},  {8.f, 0.f, -20.f}};
     plan.hpBox = {-6.f, 0.f, -4.f};
+    plan.halfSize = kHalfSize;
+    // Bots start on a ring inside the walls, between the players' spawn points.
+    plan.botSpawns = kit::Ring({0.f, 0.f, 0.f}, kHalfSize * 0.55f, 6, 30.f);
     kit::SetUpMatch(plan);
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/bots/BotNavigation.h"
+#include "game/bots/EnemySpawner.h"
 #include "game/content/Content.h"
 #include "game/content/ContentParts.h"
 #include "game/match/GameManager.h"
@@ -103,6 +105,29 @@ std::vector<Vector3> Ring(Vector3 centre, float radius, int count, float startDe
     return points;
 }
 
+namespace {
+
+void SetUpBots(const MatchPlan& plan) {
+    engine::GameObject* object = engine::GameObject::Create("EnemySpawner");
+    object->AddComponent<net::NetworkView>(kSpawnerViewId);
+    auto& navigation = object->AddComponent<bots::BotNavigation>();
+    // Up to the top of the tallest buildings and a little below the ground.
+    navigation.area = engine::Bounds::FromMinMax({-plan.halfSize, -2.f, -plan.halfSize},
+                                                 {plan.halfSize, 20.f, plan.halfSize});
+    auto& spawner = object->AddComponent<bots::EnemySpawner>();
+    spawner._enemys = BotTemplates();
+    spawner._spawnParticlePrefab = kBotSpawnEffect;
+    for (std::size_t i = 0; i < plan.botSpawns.size(); ++i) {
+        engine::GameObject* point = engine::GameObject::Create("BotSpawn " + std::to_string(i + 1));
+        point->transform().SetParent(&object->transform(), false);
+        point->transform().SetPosition(plan.botSpawns[i]);
+        spawner._spawnPoints.emplace_back(&point->transform());
+        navigation.spawnPoints.emplace_back(&point->transform());
+    }
+}
+
+}  // namespace
+
 GameManager& SetUpMatch(const MatchPlan& plan) {
     engine::GameObject* overview = engine::GameObject::Create("Scene Camera");
     overview->SetTag(engine::Camera::kMainCameraTag);
@@ -119,6 +144,8 @@ GameManager& SetUpMatch(const MatchPlan& plan) {
     manager.scene_camera = overview;
     for (const std::string& name : SpawnMenuObjects())
         manager.spawnMenuObjects.insert(name);
+    for (const std::string& name : BotTemplates())
+        manager.botTemplates.insert(name);
 
     for (std::size_t i = 0; i < plan.spawns.size(); ++i) {
         const std::int32_t viewId = kFirstSpawnViewId + static_cast<std::int32_t>(i);
@@ -143,6 +170,7 @@ GameManager& SetUpMatch(const MatchPlan& plan) {
     }
 
     AttachMatchServices(*managerObject);
+    SetUpBots(plan);
     for (const PropPlacement& p : plan.props)
         PlaceProp(p.name, p.position, p.yaw);
     AddBonusPoints(*managerObject, plan.bonusPoints, plan.maxBonuses);

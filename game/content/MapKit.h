@@ -33,6 +33,8 @@ using MaterialPtr = std::shared_ptr<engine::Material>;
 // Scene view ids of a map: the match manager, then one per spawn point. Every id a map gives
 // stays at or below kLastSceneViewId; the ids above belong to the props placed in the map.
 inline constexpr std::int32_t kManagerViewId = 1;
+// The bot spawner's scene view (2 is the score manager's, MatchServices.cpp).
+inline constexpr std::int32_t kSpawnerViewId = 3;
 inline constexpr std::int32_t kFirstSpawnViewId = 10;
 inline constexpr std::int32_t kLastSceneViewId = 199;
 
@@ -83,14 +85,19 @@ struct MatchPlan {
     std::vector<engine::Vector3> bonusPoints;
     int maxBonuses = 3;
     engine::Vector3 hpBox;
+    // Bots: their spawn points (moved onto the navigation mesh at load), and the half size of
+    // the square the navigation mesh covers (metres from the centre; the map's outer walls).
+    std::vector<engine::Vector3> botSpawns;
+    float halfSize = 50.f;
 };
 
 // The overview camera "Scene Camera" (tagged as the main camera), the "EventSystem", the
 // "GameManager" object with its scene view kManagerViewId, its spawn-menu objects and the
 // overview camera, the spawn points "SpawnPoint 1".. with views from kFirstSpawnViewId, the match
-// services, the props, the bonus points and the health box, in that order. Spawn points whose
-// view id would pass kLastSceneViewId are left out with an error line. Returns the manager (owned
-// by its object).
+// services, the bot spawner "EnemySpawner" (view kSpawnerViewId) with its points "BotSpawn 1"..
+// and the map's navigation mesh, the props, the bonus points and the health box, in that order. Spawn points
+// whose view id would pass kLastSceneViewId are left out with an error line. Returns the manager (owned by
+// its object).
 GameManager& SetUpMatch(const MatchPlan& plan);
 
 }  // namespace game::content::kit

@@ -131,6 +131,9 @@ void BuildLand() {
     plan.bonusPoints = {{0.f, 0.f, 24.f},  {-30.f, 0.f, -12.f}, {30.f, 0.f, 0.f},
                         {0.f, 0.f, -20.f}, {-30.f, 0.f, 18.f},  {30.f, 0.f, 28.f}};
     plan.hpBox = {4.f, 0.f, 6.f};
+    plan.halfSize = kHalfSize;
+    // Bots start on a ring inside the walls, between the players' spawn points.
+    plan.botSpawns = kit::Ring({0.f, 0.f, 0.f}, kHalfSize * 0.55f, 6, 30.f);
     kit::SetUpMatch(plan);
 }
 

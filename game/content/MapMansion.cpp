@@ -154,6 +154,9 @@ void BuildMansion() {
     plan.bonusPoints = {{0.f, kFloorTop, -2.f}, {-11.f, kFloorTop, -3.f}, {11.f, kFloorTop, 7.f},
                         {-30.f, 0.f, 10.f},     {30.f, 0.f, 10.f},        {0.f, 0.f, -32.f}};
     plan.hpBox = {0.f, 0.f, -14.f};
+    plan.halfSize = kHalfSize;
+    // Bots start on a ring inside the walls, between the players' spawn points.
+    plan.botSpawns = kit::Ring({0.f, 0.f, 0.f}, kHalfSize * 0.55f, 6, 30.f);
     kit::SetUpMatch(plan);
 }
 

@@ -120,6 +120,9 @@ void BuildSquidGame() {
     plan.bonusPoints = {{-20.f, 0.f, -4.f}, {20.f, 0.f, -4.f},  {0.f, 0.f, 7.f},
                         {0.f, 0.f, -14.f},  {-12.f, 0.f, 23.f}, {12.f, 0.f, 23.f}};
     plan.hpBox = {0.f, 0.f, -3.f};
+    plan.halfSize = kHalfSize;
+    // Bots start on a ring inside the walls, between the players' spawn points.
+    plan.botSpawns = kit::Ring({0.f, 0.f, 0.f}, kHalfSize * 0.55f, 6, 30.f);
     kit::SetUpMatch(plan);
 }
 

@@ -105,7 +105,8 @@ engine::Routine GameManager::MatchStart() {
     engine::Time::SetTimeScale(1.f);
     StartRoutine(SpawnPlayer(0.f));
     co_yield engine::Wait::Seconds(1.0);
-    // The player list and the bot spawner start here once they exist.
+    // The player list starts here too once it exists.
+    if (BotSpawner* spawner = BotSpawnerPort::Current()) spawner->SpawnEnemy();
 }
 
 SpawnPoint* GameManager::PickFreePoint() const {
