@@ -134,6 +134,29 @@ TEST(BotLifeTest, AHundredHealthBotHitBySixtyTwiceDiesOnEveryPeerAndIsDestroyedO
     }
 }
 
+TEST(BotLifeTest, ABotDestroyedBeforeItsRemovalCallSendsNone) {
+    BotsMatch match(0);
+    engine::World& a = match.Join("a");
+    engine::World& b = match.Join("b");
+    engine::World& master = MasterOf(match);
+    engine::World& other = &master == &a ? b : a;
+    const std::int32_t bot = MakeSoldier(master, {0.f, 0.f, 20.f});
+    match.RunSeconds(0.5f);
+    Disarm(match, bot);
+    Hit(other, bot, 100.f);
+    match.RunSeconds(0.2f);
+    // The master takes it away before the second is up; a late "DestroyEnemy" would reach peers
+    // that no longer have the view (and be dropped there).
+    BotsMatch::In(master, [&] { net::NetworkClient::Current().Destroy(BotById(bot)); });
+    match.RunSeconds(0.2f);
+    const auto dropped = [](engine::World& w) {
+        return BotsMatch::In(w, [] { return net::NetworkClient::Current().Stats().callsDropped; });
+    };
+    const std::uint64_t before = dropped(a) + dropped(b);
+    match.RunSeconds(1.5f);
+    EXPECT_EQ(dropped(a) + dropped(b), before);
+}
+
 TEST(BotLifeTest, APeerJoiningBetweenDeathAndRemovalSeesTheRemoval) {
     BotsMatch match(0);
     engine::World& a = match.Join("a");

@@ -65,17 +65,6 @@ TEST_F(BotPartsTest, ADeadBotStopsCollidingAndIsRemovedOnceItsCallComes) {
     EXPECT_FALSE(stillSolid);
 }
 
-TEST_F(BotPartsTest, ABotDestroyedBeforeItsRemovalSendsNothing) {
-    engine::GameObject* bot = Soldier(8.f);
-    Run(0.1f);
-    int removals = 0;
-    bot->GetComponent<bots::BotHealth>()->Died.Add([&] { ++removals; });
-    bot->GetComponent<bots::BotHealth>()->ApplyDamage(100.f);
-    engine::Destroy(bot);
-    Run(1.5f);
-    EXPECT_EQ(removals, 0);
-}
-
 TEST_F(BotPartsTest, TheHealthBoxIsLeftWhereTheBotStood) {
     engine::GameObject* bot = Soldier(8.f);
     Run(0.1f);
