@@ -8,6 +8,8 @@
 #include "game/combat/HPBox.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
+#include "game/common/BotIdentity.h"
+#include "game/common/Nickname.h"
 #include "game/content/ContentParts.h"
 #include "platform/aikit/character/AiFire.h"
 #include "platform/aikit/character/CharacterHealth.h"
@@ -79,6 +81,20 @@ TEST_F(BotPartsTest, TheHealthBoxIsLeftWhereTheBotStood) {
     engine::Destroy(bot);
     Run(0.1f);
     EXPECT_TRUE(engine::Ref<engine::GameObject>(&box)) << "it stays in the world";
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST(BotKillerTest, NoPlayerCanBeNamedLikeTheBotsKills) {
+    for (const char* typed : {"Bot", "bot", "BOT", " Bot "}) {
+        SCOPED_TRACE(typed);
+        EXPECT_NE(SanitizeNickname(typed), kBotKiller);
+    }
+    EXPECT_EQ(SanitizeNickname("Botany"), "Botany");
 }
 
 }  // namespace
