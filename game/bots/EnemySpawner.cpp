@@ -33,9 +33,9 @@ EnemySpawner* EnemySpawner::Instance() {
 }
 
 int EnemySpawner::TargetFromRoom(const net::Value* value) {
-    if (!value) return kBotsWhenNotAsked;
+    if (!value) return kDefaultBots;
     const std::int32_t* count = value->TryGet<std::int32_t>();
-    if (!count) return kBotsWhenNotAsked;
+    if (!count) return kDefaultBots;
     return std::min(*count, kMaxBots);
 }
 

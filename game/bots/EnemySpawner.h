@@ -38,9 +38,8 @@ public:
     static constexpr double kStepSeconds = 1.0;
     // The most bots a room may ask for (the lobby offers 0 to 10).
     static constexpr int kMaxBots = 10;
+    // The target of a room without "BOTS" (the lobby always writes it).
     static constexpr int kDefaultBots = 10;
-    // The target of a room without "BOTS".
-    static constexpr int kBotsWhenNotAsked = 0;
 
     // The current world's spawner (the first one created), or null.
     static EnemySpawner* Instance();
@@ -63,7 +62,7 @@ public:
     // The bots in the loaded scenes (IsBot).
     static int CountBots();
     // The target "BOTS" asks for: `value` clamped to at most kMaxBots (0 or less: none);
-    // kBotsWhenNotAsked without a value or with one that is not an integer.
+    // kDefaultBots without a value or with one that is not an integer.
     static int TargetFromRoom(const net::Value* value);
 
     void Awake() override;

@@ -60,6 +60,8 @@ void OnJoinFailed(const net::event::JoinFailed& failed) {
     net::CreateRoomOptions options;
     options.name = s.map;
     options.properties.Set(PropiertiesKeys::MapKey, net::Value(s.map));
+    // Straight into a map asks for no bots; the lobby's rooms carry the count the player chose.
+    options.properties.Set(PropiertiesKeys::Bots, net::Value(std::int32_t{0}));
     options.lobbyKeys = {PropiertiesKeys::MapKey};
     s.creating = true;
     Net().CreateRoom(options);

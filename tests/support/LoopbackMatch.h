@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/PropiertiesKeys.h"
 #include "game/content/Content.h"
 #include "platform/engine/core/World.h"
 #include "platform/net/server/RoomServer.h"
@@ -22,6 +23,7 @@ struct RoomPlan {
     std::string room;
     std::string map = "Desert";
     int maxPlayers = 0;  // 0: the server's default
+    int bots = 0;        // the room's "BOTS", as the lobby writes it
 };
 
 class LoopbackMatch {
@@ -67,6 +69,7 @@ public:
                 net::CreateRoomOptions options;
                 options.name = plan.room;
                 if (plan.maxPlayers > 0) options.maxPlayers = plan.maxPlayers;
+                options.properties.Set(game::PropiertiesKeys::Bots, net::Value(std::int32_t{plan.bots}));
                 net.CreateRoom(options);
             } else {
                 net.JoinRoom(plan.room);

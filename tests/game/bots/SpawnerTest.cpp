@@ -99,7 +99,7 @@ TEST(SpawnerTest, TheRoomsTarget) {
     const Case cases[] = {
         {"none asked", 0, 0},
         {"below zero", -4, 0},
-        {"no property: not asked", std::nullopt, EnemySpawner::kBotsWhenNotAsked},
+        {"no property: the default", std::nullopt, EnemySpawner::kDefaultBots},
         {"the lobby's most", 10, 10},
         {"above the cap", 50, EnemySpawner::kMaxBots},
     };
