@@ -253,6 +253,7 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
     std::vector<std::string> presses;  // "Button@frame"
     std::vector<std::string> clicks;   // "x,y@frame", pixels from the top-left
     std::vector<std::string> typed;    // "text@frame"
+    std::string bots;
     const std::string frameRange = "1 to " + std::to_string(kMaxFrame);
     FrameOption frameOptions[] = {
         {"--frames", "a whole number of frames", 1, {}, &o.frames},
@@ -308,6 +309,10 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
     app.add_option("--explode-frame", explodeFrame.text,
                    "in a match, set off the exploding props near the local character at this frame")
         ->type_name("N");
+    app.add_option("--bots", bots,
+                   "bots in a room made straight into a map (--scene, the headless match), 0 to " +
+                       std::to_string(game::kMaxRoomBots))
+        ->type_name("N");
     app.add_option("--kill-frame", killFrame.text,
                    "in a match, kill the local character at this frame and press respawn once it unlocks")
         ->type_name("N");
@@ -318,6 +323,14 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
         return ParserRefusal(e);
     }
     o.nicknameGiven = app.count("--nickname") > 0;
+    if (app.count("--bots")) {
+        const std::optional<int> value = WholeNumber(bots, 0, game::kMaxRoomBots);
+        if (!value)
+            return Refuse(kExitOutOfRange, "--bots must be a whole number of bots from 0 to " +
+                                               std::to_string(game::kMaxRoomBots) + " (got " + Quoted(bots) +
+                                               ")");
+        o.bots = *value;
+    }
 
     for (const FrameOption& option : frameOptions) {
         if (!app.count(option.name)) continue;

@@ -59,6 +59,8 @@ struct Options {
     // From this frame on (0: never), the local character is killed once, and its respawn button
     // pressed as soon as it unlocks: the respawn sequence without a player.
     int killFrame = 0;
+    // The "BOTS" of a room made straight into a map (--scene, the headless match); -1: not given.
+    int bots = -1;
     int explodeFrame = 0;
     bool autopilot = false;
     std::vector<Scripted> script;  // --press, --click and --type, in that order

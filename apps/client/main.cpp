@@ -127,6 +127,7 @@ bool StartFirstScene(const client::Options& o) {
         engine::Log::Error("client: the framework did not start");
         return false;
     }
+    if (o.bots >= 0) game::SetStraightIntoMapBots(o.bots);
     const std::string first = game::ArrangeFirstScene(o.scene);
     if (first.empty()) return true;
     // The first transition only exists from the end of the first frame; its target can be changed
@@ -344,6 +345,7 @@ int main(int argc, char** argv) {
             game::AutopilotMatchOptions match;
             match.server = ServerAddress(o);
             match.stopRequested = [] { return client::StopRequested(); };
+            if (o.bots >= 0) match.bots = o.bots;
             status = game::RunAutopilotMatch(world, match);
         }
         ShutDown(world);

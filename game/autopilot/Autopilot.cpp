@@ -193,6 +193,7 @@ int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options)
     std::string appVersion;
     {
         engine::WorldScope scope(host);
+        SetMapRoomBots(options.bots);  // whichever player creates the room asks for them
         if (server.host.empty()) {
             const net::RoomServer* embedded = net::NetworkClient::Current().EmbeddedServer();
             if (!embedded) {
@@ -220,6 +221,7 @@ int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options)
             engine::Log::Error("autopilot: the second player could not connect");
             return 1;
         }
+        SetMapRoomBots(options.bots);
         PlayMapInRoom(options.map);
         StartAutopilot();
         // The opponent is a prop of the match: its world runs without the framework (so its respawn

@@ -26,6 +26,8 @@ struct AutopilotMatchOptions {
     float seconds = 60.f;  // game time the match lasts at most
     int killsToEnd = 3;    // the match ends early once this many kills are counted
     float frameSeconds = 0.02f;
+    // The room's "BOTS": the bots that fight both players (and each other) in the match.
+    int bots = 4;
     // The room server the host connected to; an empty host: the host world's embedded server.
     net::Address server;
     // Asked before every frame: true ends the match there (the scoreboard so far is printed once

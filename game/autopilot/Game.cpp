@@ -1,5 +1,6 @@
 #include "game/autopilot/Game.h"
 
+#include "game/bots/EnemySpawner.h"
 #include "game/combat/PlayerManager.h"
 #include "game/combat/Prop.h"
 #include "game/common/MyUtils.h"
@@ -84,6 +85,12 @@ std::string ArrangeFirstScene(const std::string& scene) {
     if (!IsMapScene(scene)) return scene;
     PlayMapInRoom(scene, names::kChoosedMap);
     return names::kChoosedMap;
+}
+
+static_assert(kMaxRoomBots == bots::EnemySpawner::kMaxBots, "the option offers what the spawner keeps");
+
+void SetStraightIntoMapBots(int bots) {
+    SetMapRoomBots(bots);
 }
 
 void SetLobbyServer(const net::NetworkSettings& settings) {

@@ -58,6 +58,11 @@ std::string SettleNickname(const std::optional<std::string>& given);
 // (or none) is itself.
 std::string ArrangeFirstScene(const std::string& scene);
 
+// The most bots a room may ask for (its "BOTS"), as the lobby offers them.
+inline constexpr int kMaxRoomBots = 10;
+// The bots a room made straight into a map (ArrangeFirstScene) asks for; none unless set.
+void SetStraightIntoMapBots(int bots);
+
 // The room server the lobby connects, and reconnects, with.
 void SetLobbyServer(const net::NetworkSettings& settings);
 

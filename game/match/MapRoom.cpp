@@ -23,6 +23,7 @@ struct MapRoomState {
     bool subscribed = false;
     bool creating = false;
     int attempts = 0;
+    int bots = 0;
 };
 engine::WorldLocal<MapRoomState> g_mapRoom;
 
@@ -60,8 +61,9 @@ void OnJoinFailed(const net::event::JoinFailed& failed) {
     net::CreateRoomOptions options;
     options.name = s.map;
     options.properties.Set(PropiertiesKeys::MapKey, net::Value(s.map));
-    // Straight into a map asks for no bots; the lobby's rooms carry the count the player chose.
-    options.properties.Set(PropiertiesKeys::Bots, net::Value(std::int32_t{0}));
+    // Straight into a map asks for the bots set here (none unless set); the lobby's rooms carry
+    // the count the player chose.
+    options.properties.Set(PropiertiesKeys::Bots, net::Value(std::int32_t{s.bots}));
     options.lobbyKeys = {PropiertiesKeys::MapKey};
     s.creating = true;
     Net().CreateRoom(options);
@@ -126,6 +128,10 @@ bool LoadRoomMap() {
         return false;
     }
     return net.LoadLevel(scene);
+}
+
+void SetMapRoomBots(int bots) {
+    g_mapRoom.Get().bots = bots;
 }
 
 void PlayMapInRoom(std::string map, std::string afterScene) {

@@ -28,4 +28,7 @@ bool LoadRoomMap();
 // map is loaded the arrangement is over: leaving the match later does not re-enter that room.
 void PlayMapInRoom(std::string map, std::string afterScene = {});
 
+// The "BOTS" a room created by PlayMapInRoom asks for, in the current world (0 until set).
+void SetMapRoomBots(int bots);
+
 }  // namespace game
