@@ -37,15 +37,21 @@ function(sandbox_module target)
   endif()
 endfunction()
 
-# sandbox_tests(<target> DIR <folder> DEPS <targets...>)
-# One test program made of every .cpp under <folder>, registered with CTest per test case.
+# sandbox_tests(<target> DIR <folder> DEPS <targets...> [LOCK <resource>])
+# One test program made of every .cpp under <folder>, registered with CTest per test case. Cases of
+# programs that share a LOCK never run at the same time (windows on one display steal each other's
+# pointer and focus).
 function(sandbox_tests target)
-  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;LOCK" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(T_LOCK)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${T_LOCK})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()
