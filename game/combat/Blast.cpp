@@ -37,32 +37,33 @@ BlastReach FindInBlast(const engine::Vector3& centre, float radius, const engine
 
 namespace {
 
-void HitCharacter(PlayerManager& character, const BlastSpec& spec) {
+void HitCharacter(PlayerManager& character, const BlastSetup& blast) {
     const float damage =
-        spec.damageAt(engine::Vector3::Distance(spec.centre, character.transform().Position()));
+        blast.damageAt(engine::Vector3::Distance(blast.centre, character.transform().Position()));
     if (damage <= 0.f) return;
     engine::Ref<PlayerManager> alive = &character;
-    character.TakeDamage(damage, spec.killer);
-    if (!alive || spec.impulse <= 0.f) return;
+    character.TakeDamage(damage, blast.killer);
+    if (!alive || blast.impulse <= 0.f) return;
     if (engine::Rigidbody* body = character.gameObject().GetComponent<engine::Rigidbody>();
         body && !body->IsKinematic()) {
-        const engine::Vector3 away = (character.transform().Position() - spec.centre).Normalized();
-        body->AddForce((away * spec.awayWeight + engine::Vector3::Up()) * spec.impulse,
+        const engine::Vector3 away = (character.transform().Position() - blast.centre).Normalized();
+        body->AddForce((away * blast.awayWeight + engine::Vector3::Up()) * blast.impulse,
                        engine::ForceMode::Impulse);
     }
 }
 
 }  // namespace
 
-void ApplyBlast(const BlastSpec& spec, const engine::GameObject& source) {
-    const BlastReach reach = FindInBlast(spec.centre, spec.radius, source);
+void ApplyBlast(const BlastSetup& blast, const engine::GameObject& source) {
+    const BlastReach reach = FindInBlast(blast.centre, blast.radius, source);
     for (const engine::Ref<PlayerManager>& character : reach.characters)
-        if (character) HitCharacter(*character.Get(), spec);
+        if (character) HitCharacter(*character.Get(), blast);
     for (const engine::Ref<Prop>& ref : reach.props) {
         Prop* prop = ref.Get();
         if (!prop) continue;
-        if (spec.propForce > 0.f) prop->AddForce(spec.propForce, spec.centre, spec.radius);
-        if (spec.setOffExplodingProps && prop->prop_type == PropType::Explode && !prop->explode_setup.explode)
+        if (blast.propForce > 0.f) prop->AddForce(blast.propForce, blast.centre, blast.radius);
+        if (blast.setOffExplodingProps && prop->prop_type == PropType::Explode &&
+            !prop->explode_setup.explode)
             prop->TakeDamageProp();
     }
 }

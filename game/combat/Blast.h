@@ -1,7 +1,7 @@
 #pragma once
 // One explosion, shared by rockets and exploding props: what it reaches (every character and every
 // prop with a collider inside the radius, each once however many of its colliders are in range)
-// and what it does to each, as its BlastSpec says.
+// and what it does to each, as its BlastSetup says.
 
 #include <functional>
 #include <string>
@@ -24,7 +24,7 @@ struct BlastReach {
     std::vector<engine::Ref<Prop>> props;
 };
 
-struct BlastSpec {
+struct BlastSetup {
     engine::Vector3 centre;
     float radius = 0.f;
     // Nickname credited with the damage.
@@ -44,7 +44,7 @@ struct BlastSpec {
 // `source` and its children are left out.
 BlastReach FindInBlast(const engine::Vector3& centre, float radius, const engine::GameObject& source);
 
-// Runs the blast from `source` (left out of its own reach) as `spec` says.
-void ApplyBlast(const BlastSpec& spec, const engine::GameObject& source);
+// Runs `blast` from `source` (left out of its own reach).
+void ApplyBlast(const BlastSetup& blast, const engine::GameObject& source);
 
 }  // namespace game
