@@ -17,45 +17,17 @@
 #include <vector>
 
 #include "platform/net/client/RoomClient.h"
+#include "tests/support/ChildProcess.h"
 
 namespace net {
 namespace {
 
-// The server as a child process whose standard output and error are read without blocking.
-class ServerProcess {
+// The server on a port of the system's choice, with its output read without blocking.
+class ServerProcess : public testsupport::ChildProcess {
 public:
-    explicit ServerProcess(const std::string& binary) {
-        int pipes[2];
-        if (pipe(pipes) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(pipes[1], 1);
-            dup2(pipes[1], 2);
-            close(pipes[0]);
-            execl(binary.c_str(), binary.c_str(), "--bind", "127.0.0.1", "--port", "0", "--max-rooms", "10",
-                  "--max-peers", "16", "--log-level", "info", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipes[1]);
-        fd_ = pipes[0];
-        fcntl(fd_, F_SETFL, O_NONBLOCK);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) close(fd_);
-    }
-
-    // Everything the server has printed so far.
-    const std::string& Output() {
-        char buffer[4096];
-        ssize_t n;
-        while (fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0)
-            output_.append(buffer, static_cast<std::size_t>(n));
-        return output_;
-    }
+    explicit ServerProcess(const std::string& binary)
+        : ChildProcess(binary, {"--bind", "127.0.0.1", "--port", "0", "--max-rooms", "10", "--max-peers",
+                                "16", "--log-level", "info"}) {}
 
     std::uint16_t WaitForPort() {
         for (int i = 0; i < 500; ++i) {
@@ -68,30 +40,6 @@ public:
         }
         return 0;
     }
-
-    void Signal(int signal) const { kill(pid_, signal); }
-
-    // The exit status, or -1 when it did not exit within `ms`.
-    int WaitForExit(int ms) {
-        for (int i = 0; i < ms / 10; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                Output();
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
-
-    bool Started() const { return pid_ > 0 && fd_ >= 0; }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    bool exited_ = false;
-    std::string output_;
 };
 
 struct Client {
