@@ -9,16 +9,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "game/bots/BotNavigation.h"
 #include "game/bots/EnemySpawner.h"
 #include "game/combat/PlayerManager.h"
 #include "game/common/BotIdentity.h"
-#include "game/common/PropiertiesKeys.h"
 #include "game/content/Content.h"
 #include "game/match/GameManager.h"
 #include "platform/aikit/character/BotTag.h"
@@ -26,63 +22,26 @@
 #include "platform/engine/core/World.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/system/Log.h"
-#include "platform/net/server/RoomServer.h"
-#include "platform/net/transport/LoopbackNetwork.h"
 #include "platform/net/view/NetworkClient.h"
+#include "tests/support/LoopbackMatch.h"
 
 namespace {
 
 constexpr std::uint16_t kPort = 7960;
 constexpr float kFrameSeconds = 1.f / 60.f;
 
-class BotsRoom {
+class BotsRoom : public game::support::LoopbackMatch {
 public:
-    explicit BotsRoom(int bots) : bots_(bots) {
-        net::ServerConfig config;
-        config.host.loopback = &network_;
-        config.host.bind.port = kPort;
-        config.log = [](engine::LogLevel, const std::string&) {};
-        server_ = net::RoomServer::Create(config);
-    }
-    ~BotsRoom() {
-        for (auto& w : worlds) {
-            engine::WorldScope scope(*w);
-            net::NetworkClient::Current().Disconnect();
-        }
-        worlds.clear();
-        server_.reset();
+    explicit BotsRoom(int bots) : LoopbackMatch(kPort) {
+        plan_.room = "bots bench";
+        plan_.bots = bots;
     }
 
     bool Join(const std::string& nickname) {
-        const bool create = worlds.empty();
-        worlds.push_back(std::make_unique<engine::World>(
-            engine::WorldConfig{.name = nickname, .persistentSettings = false}));
-        engine::World& w = *worlds.back();
-        {
-            engine::WorldScope scope(w);
-            engine::CurrentLogSink()->SetConsoleLevel(engine::LogLevel::None);
-            game::RegisterContent();
-            net::NetworkClient& net = net::NetworkClient::Current();
-            net::NetworkSettings settings;
-            settings.nickname = nickname;
-            settings.server = {"loopback", kPort};
-            settings.host.loopback = &network_;
-            settings.host.log = [](engine::LogLevel, const std::string&) {};
-            if (!net.Connect(settings)) return false;
-            const int bots = bots_;
-            net.joinedLobby.Add([&net, create, bots] {
-                if (!create) {
-                    net.JoinRoom("bots bench");
-                    return;
-                }
-                net::CreateRoomOptions options;
-                options.name = "bots bench";
-                options.properties.Set(game::PropiertiesKeys::Bots,
-                                       net::Value(static_cast<std::int32_t>(bots)));
-                net.CreateRoom(options);
-            });
-            net.joinedRoom.Add([&net] { net.LoadLevel("Desert"); });
-        }
+        bool connected = false;
+        engine::World& w = AddPeer(nickname, worlds.empty(), plan_, connected,
+                                   [] { engine::CurrentLogSink()->SetConsoleLevel(engine::LogLevel::None); });
+        if (!connected) return false;
         for (int i = 0; i < 2000; ++i) {
             if (HasCharacter(w)) {
                 // The bots keep shooting at a living target for the whole run: a dead player
@@ -113,25 +72,12 @@ public:
     }
     // One frame of every peer; the Tick of `measured` is timed into *seconds.
     void Step(engine::World* measured = nullptr, double* seconds = nullptr) {
-        network_.Advance(static_cast<std::uint64_t>(kFrameSeconds * 1000.f));
-        server_->Poll(0);
-        for (auto& w : worlds) {
-            if (w.get() != measured) {
-                w->Tick(kFrameSeconds);
-                continue;
-            }
-            const auto start = std::chrono::steady_clock::now();
-            w->Tick(kFrameSeconds);
-            *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
+        AdvanceNetwork(kFrameSeconds);
+        TickWorlds(kFrameSeconds, measured, seconds);
     }
 
-    std::vector<std::unique_ptr<engine::World>> worlds;
-
 private:
-    net::LoopbackNetwork network_;
-    std::unique_ptr<net::RoomServer> server_;
-    int bots_;
+    game::support::RoomPlan plan_;
 };
 
 // state.range(0): bots asked for; state.range(1): 1 times the master client, 0 the other peer.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct RoomPlan {
     std::string room;
     std::string map = "Desert";
     int maxPlayers = 0;  // 0: the server's default
-    int bots = 0;        // the room's "BOTS", as the lobby writes it
+    // The room's "BOTS", as the lobby writes it; empty: the room has no such property.
+    std::optional<std::int32_t> bots = 0;
 };
 
 class LoopbackMatch {
@@ -69,7 +71,7 @@ public:
                 net::CreateRoomOptions options;
                 options.name = plan.room;
                 if (plan.maxPlayers > 0) options.maxPlayers = plan.maxPlayers;
-                options.properties.Set(game::PropiertiesKeys::Bots, net::Value(std::int32_t{plan.bots}));
+                if (plan.bots) options.properties.Set(game::PropiertiesKeys::Bots, net::Value(*plan.bots));
                 net.CreateRoom(options);
             } else {
                 net.JoinRoom(plan.room);
