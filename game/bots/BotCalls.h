@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/common/LocalCalls.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/net/view/NetworkClient.h"
@@ -21,17 +22,7 @@ void SendToAll(net::NetworkView& view, const char* name, net::msg::RpcTarget tar
         view.Rpc(name, target, args...);
         return;
     }
-    const net::Array packed = net::RemoteCalls::Pack(args...);
-    const net::RpcInfo info{client.LocalActor(), view.ViewId()};
-    std::vector<engine::Ref<engine::Component>> targets;
-    for (const auto& component : view.gameObject().Components())
-        targets.emplace_back(component.get());
-    for (const engine::Ref<engine::Component>& ref : targets) {
-        engine::Component* component = ref.Get();
-        if (!component) continue;
-        if (const net::RemoteCalls::Invoker* invoker = net::RemoteCalls::Find(*component, name))
-            (*invoker)(*component, packed, info);
-    }
+    InvokeLocally(view, name, args...);
 }
 
 // Whether the local peer runs `view`'s bot: its controller in a room, always outside one.

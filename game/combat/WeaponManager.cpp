@@ -15,6 +15,7 @@
 #include "game/combat/WeaponsBlockController.h"
 #include "game/common/BotIdentity.h"
 #include "game/common/FindObject.h"
+#include "game/common/LocalCalls.h"
 #include "game/common/NetworkNames.h"
 #include "game/player/PlayerMyController.h"
 #include "platform/aikit/character/CharacterHealth.h"
@@ -79,17 +80,7 @@ void RpcAll(net::NetworkView& view, const char* name, const A&... args) {
         view.Rpc(name, net::msg::RpcTarget::All, args...);
         return;
     }
-    const net::Array packed = net::RemoteCalls::Pack(args...);
-    const net::RpcInfo info{client.LocalActor(), view.ViewId()};
-    std::vector<engine::Ref<engine::Component>> targets;
-    for (const auto& component : view.gameObject().Components())
-        targets.emplace_back(component.get());
-    for (const engine::Ref<engine::Component>& ref : targets) {
-        engine::Component* component = ref.Get();
-        if (!component) continue;
-        if (const net::RemoteCalls::Invoker* invoker = net::RemoteCalls::Find(*component, name))
-            (*invoker)(*component, packed, info);
-    }
+    InvokeLocally(view, name, args...);
 }
 
 void SpawnTracer(const Vector3& from, const Vector3& to) {
