@@ -78,30 +78,18 @@ const BotKind kKinds[] = {
     {kBotGunner, {0.22f, 0.22f, 0.24f, 1.f}, {1.f, 0.55f, 0.05f, 1.f}, 150.f, 2.5f, 4.f, 8.f, 16.f},
 };
 
-engine::GameObject& Shape(engine::GameObject& parent, PrimitiveType type, const char* name, Vector3 position,
-                          Vector3 scale, const std::shared_ptr<engine::Material>& material) {
-    engine::GameObject* o = engine::CreatePrimitive(type, name);
-    o->transform().SetParent(&parent.transform(), false);
-    o->transform().SetLocalPosition(position);
-    o->transform().SetLocalScale(scale);
-    o->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-    // Looks only: the body's capsule is what shots hit.
-    if (auto* collider = o->GetComponent<engine::Collider>()) engine::Destroy(collider);
-    return *o;
-}
-
 void BuildLook(engine::GameObject& root, const BotKind& kind) {
     auto body = engine::Materials::Create(std::string(kind.name) + "Body", kind.body);
     auto visor = engine::Materials::Create(std::string(kind.name) + "Visor", kind.visor);
     auto metal = engine::Materials::Create("BotGunMetal", {0.12f, 0.12f, 0.14f, 1.f});
     engine::GameObject& model = engine::Templates::CreateChild(root, "Model");
-    Shape(model, PrimitiveType::Cube, "Torso", {0.f, 1.05f, 0.f}, {0.7f, 0.8f, 0.45f}, body);
-    Shape(model, PrimitiveType::Cube, "Head", {0.f, 1.65f, 0.f}, {0.38f, 0.34f, 0.38f}, body);
-    Shape(model, PrimitiveType::Cube, "Visor", {0.f, 1.68f, 0.2f}, {0.32f, 0.1f, 0.04f}, visor);
-    Shape(model, PrimitiveType::Cone, "Helmet", {0.f, 1.9f, 0.f}, {0.46f, 0.18f, 0.46f}, body);
-    Shape(model, PrimitiveType::Cube, "LegL", {-0.17f, 0.33f, 0.f}, {0.22f, 0.66f, 0.26f}, body);
-    Shape(model, PrimitiveType::Cube, "LegR", {0.17f, 0.33f, 0.f}, {0.22f, 0.66f, 0.26f}, body);
-    Shape(model, PrimitiveType::Cube, "Gun", {0.22f, 1.3f, 0.45f}, {0.1f, 0.14f, 0.7f}, metal);
+    ModelPart(model, PrimitiveType::Cube, "Torso", {0.f, 1.05f, 0.f}, {0.7f, 0.8f, 0.45f}, body);
+    ModelPart(model, PrimitiveType::Cube, "Head", {0.f, 1.65f, 0.f}, {0.38f, 0.34f, 0.38f}, body);
+    ModelPart(model, PrimitiveType::Cube, "Visor", {0.f, 1.68f, 0.2f}, {0.32f, 0.1f, 0.04f}, visor);
+    ModelPart(model, PrimitiveType::Cone, "Helmet", {0.f, 1.9f, 0.f}, {0.46f, 0.18f, 0.46f}, body);
+    ModelPart(model, PrimitiveType::Cube, "LegL", {-0.17f, 0.33f, 0.f}, {0.22f, 0.66f, 0.26f}, body);
+    ModelPart(model, PrimitiveType::Cube, "LegR", {0.17f, 0.33f, 0.f}, {0.22f, 0.66f, 0.26f}, body);
+    ModelPart(model, PrimitiveType::Cube, "Gun", {0.22f, 1.3f, 0.45f}, {0.1f, 0.14f, 0.7f}, metal);
 }
 
 HPCanvas& BuildBar(engine::GameObject& root) {

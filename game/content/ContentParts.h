@@ -1,17 +1,26 @@
 #pragma once
 // Builders of the content, one per file; RegisterContent wires them up.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector3.h"
+#include "platform/engine/render/RenderTypes.h"
 
 namespace engine {
 class GameObject;
-}
+class Material;
+}  // namespace engine
 
 namespace game::content {
+
+// A primitive of `material` under `parent`, for looks only: it has no collider (the template's own
+// colliders decide what touches it and what shots hit).
+engine::GameObject& ModelPart(engine::GameObject& parent, engine::PrimitiveType type, const char* name,
+                              engine::Vector3 position, engine::Vector3 scale,
+                              const std::shared_ptr<engine::Material>& material);
 
 // A character of the given colours; every skin is one of these.
 void BuildCharacter(engine::GameObject& root, engine::Color body, engine::Color limbs);

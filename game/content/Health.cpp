@@ -46,18 +46,6 @@ constexpr float kBonusHover = 0.8f;  // metres above the point
 const Color kBarFill{0.85f, 0.12f, 0.1f, 1.f};
 const Color kBarBack{0.f, 0.f, 0.f, 0.55f};
 
-engine::GameObject& Shape(engine::GameObject& parent, PrimitiveType type, const char* name, Vector3 position,
-                          Vector3 scale, const std::shared_ptr<engine::Material>& material) {
-    engine::GameObject* o = engine::CreatePrimitive(type, name);
-    o->transform().SetParent(&parent.transform(), false);
-    o->transform().SetLocalPosition(position);
-    o->transform().SetLocalScale(scale);
-    o->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-    // Models only: the pickup's own trigger decides what touches it.
-    if (auto* collider = o->GetComponent<engine::Collider>()) engine::Destroy(collider);
-    return *o;
-}
-
 engine::GameObject& Child(engine::GameObject& parent, const char* name) {
     if (engine::Transform* t = parent.transform().Find(name)) return t->gameObject();
     return engine::Templates::CreateChild(parent, name);
@@ -81,34 +69,34 @@ void BuildVisuals(engine::GameObject& root, Bonus& bonus) {
     auto olive = engine::Materials::Create("BonusLauncher", {0.3f, 0.36f, 0.2f, 1.f});
 
     engine::GameObject& hp = engine::Templates::CreateChild(root, "Hp");
-    Shape(hp, PrimitiveType::Cube, "Vertical", {}, {0.18f, 0.6f, 0.18f}, red);
-    Shape(hp, PrimitiveType::Cube, "Horizontal", {}, {0.6f, 0.18f, 0.18f}, red);
+    ModelPart(hp, PrimitiveType::Cube, "Vertical", {}, {0.18f, 0.6f, 0.18f}, red);
+    ModelPart(hp, PrimitiveType::Cube, "Horizontal", {}, {0.6f, 0.18f, 0.18f}, red);
 
     engine::GameObject& m4 = engine::Templates::CreateChild(root, "M4A1");
-    Shape(m4, PrimitiveType::Cube, "Body", {}, {0.1f, 0.14f, 0.5f}, dark);
-    Shape(m4, PrimitiveType::Cylinder, "Barrel", {0.f, 0.02f, 0.4f}, {0.04f, 0.15f, 0.04f}, dark)
+    ModelPart(m4, PrimitiveType::Cube, "Body", {}, {0.1f, 0.14f, 0.5f}, dark);
+    ModelPart(m4, PrimitiveType::Cylinder, "Barrel", {0.f, 0.02f, 0.4f}, {0.04f, 0.15f, 0.04f}, dark)
         .transform()
         .SetLocalEulerAngles({90.f, 0.f, 0.f});
-    Shape(m4, PrimitiveType::Cube, "Magazine", {0.f, -0.14f, 0.05f}, {0.06f, 0.18f, 0.08f}, dark);
+    ModelPart(m4, PrimitiveType::Cube, "Magazine", {0.f, -0.14f, 0.05f}, {0.06f, 0.18f, 0.08f}, dark);
 
     engine::GameObject& ak = engine::Templates::CreateChild(root, "AK47");
-    Shape(ak, PrimitiveType::Cube, "Body", {}, {0.1f, 0.13f, 0.45f}, dark);
-    Shape(ak, PrimitiveType::Cube, "Stock", {0.f, -0.02f, -0.33f}, {0.08f, 0.12f, 0.22f}, wood);
-    Shape(ak, PrimitiveType::Cube, "Magazine", {0.f, -0.15f, 0.08f}, {0.06f, 0.2f, 0.08f}, dark)
+    ModelPart(ak, PrimitiveType::Cube, "Body", {}, {0.1f, 0.13f, 0.45f}, dark);
+    ModelPart(ak, PrimitiveType::Cube, "Stock", {0.f, -0.02f, -0.33f}, {0.08f, 0.12f, 0.22f}, wood);
+    ModelPart(ak, PrimitiveType::Cube, "Magazine", {0.f, -0.15f, 0.08f}, {0.06f, 0.2f, 0.08f}, dark)
         .transform()
         .SetLocalEulerAngles({-20.f, 0.f, 0.f});
 
     engine::GameObject& shotgun = engine::Templates::CreateChild(root, "Shotgun");
-    Shape(shotgun, PrimitiveType::Cylinder, "Barrel", {0.f, 0.03f, 0.15f}, {0.06f, 0.35f, 0.06f}, dark)
+    ModelPart(shotgun, PrimitiveType::Cylinder, "Barrel", {0.f, 0.03f, 0.15f}, {0.06f, 0.35f, 0.06f}, dark)
         .transform()
         .SetLocalEulerAngles({90.f, 0.f, 0.f});
-    Shape(shotgun, PrimitiveType::Cube, "Stock", {0.f, -0.02f, -0.3f}, {0.08f, 0.14f, 0.3f}, wood);
+    ModelPart(shotgun, PrimitiveType::Cube, "Stock", {0.f, -0.02f, -0.3f}, {0.08f, 0.14f, 0.3f}, wood);
 
     engine::GameObject& rpg = engine::Templates::CreateChild(root, "RPG");
-    Shape(rpg, PrimitiveType::Cylinder, "Tube", {}, {0.14f, 0.45f, 0.14f}, olive)
+    ModelPart(rpg, PrimitiveType::Cylinder, "Tube", {}, {0.14f, 0.45f, 0.14f}, olive)
         .transform()
         .SetLocalEulerAngles({90.f, 0.f, 0.f});
-    Shape(rpg, PrimitiveType::Cone, "Warhead", {0.f, 0.f, 0.55f}, {0.16f, 0.2f, 0.16f}, red)
+    ModelPart(rpg, PrimitiveType::Cone, "Warhead", {0.f, 0.f, 0.55f}, {0.16f, 0.2f, 0.16f}, red)
         .transform()
         .SetLocalEulerAngles({90.f, 0.f, 0.f});
 
@@ -132,9 +120,9 @@ void BuildBonus(engine::GameObject& root) {
 void BuildHPBox(engine::GameObject& root) {
     auto white = engine::Materials::Create("HPBoxCase", {0.92f, 0.92f, 0.9f, 1.f});
     auto red = engine::Materials::Create("HPBoxCross", {0.85f, 0.08f, 0.08f, 1.f});
-    Shape(root, PrimitiveType::Cube, "Case", {0.f, 0.25f, 0.f}, {0.6f, 0.5f, 0.4f}, white);
-    Shape(root, PrimitiveType::Cube, "CrossV", {0.f, 0.25f, 0.f}, {0.12f, 0.36f, 0.42f}, red);
-    Shape(root, PrimitiveType::Cube, "CrossH", {0.f, 0.25f, 0.f}, {0.36f, 0.12f, 0.42f}, red);
+    ModelPart(root, PrimitiveType::Cube, "Case", {0.f, 0.25f, 0.f}, {0.6f, 0.5f, 0.4f}, white);
+    ModelPart(root, PrimitiveType::Cube, "CrossV", {0.f, 0.25f, 0.f}, {0.12f, 0.36f, 0.42f}, red);
+    ModelPart(root, PrimitiveType::Cube, "CrossH", {0.f, 0.25f, 0.f}, {0.36f, 0.12f, 0.42f}, red);
     auto& trigger = root.AddComponent<engine::BoxCollider>();
     trigger.SetIsTrigger(true);
     trigger.SetCenter({0.f, 0.4f, 0.f});
@@ -143,6 +131,18 @@ void BuildHPBox(engine::GameObject& root) {
 }
 
 }  // namespace
+
+engine::GameObject& ModelPart(engine::GameObject& parent, PrimitiveType type, const char* name,
+                              Vector3 position, Vector3 scale,
+                              const std::shared_ptr<engine::Material>& material) {
+    engine::GameObject* o = engine::CreatePrimitive(type, name);
+    o->transform().SetParent(&parent.transform(), false);
+    o->transform().SetLocalPosition(position);
+    o->transform().SetLocalScale(scale);
+    o->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    if (auto* collider = o->GetComponent<engine::Collider>()) engine::Destroy(collider);
+    return *o;
+}
 
 void AttachHealth(engine::GameObject& character) {
     auto* life = character.GetComponent<PlayerManager>();
