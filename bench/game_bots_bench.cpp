@@ -43,7 +43,7 @@ public:
                                    [] { engine::CurrentLogSink()->SetConsoleLevel(engine::LogLevel::None); });
         if (!connected) return false;
         for (int i = 0; i < 2000; ++i) {
-            if (HasCharacter(w)) {
+            if (HasLocalCharacter(w)) {
                 // The bots keep shooting at a living target for the whole run: a dead player
                 // would leave them idle and the frame cheaper.
                 engine::WorldScope scope(w);
@@ -53,11 +53,6 @@ public:
             Step();
         }
         return false;
-    }
-    static bool HasCharacter(engine::World& w) {
-        engine::WorldScope scope(w);
-        game::GameManager* manager = game::GameManager::Instance();
-        return manager != nullptr && static_cast<bool>(manager->player);
     }
     static bool IsMaster(engine::World& w) {
         engine::WorldScope scope(w);

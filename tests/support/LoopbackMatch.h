@@ -13,6 +13,7 @@
 
 #include "game/common/PropiertiesKeys.h"
 #include "game/content/Content.h"
+#include "game/match/GameManager.h"
 #include "platform/engine/core/World.h"
 #include "platform/net/server/RoomServer.h"
 #include "platform/net/transport/LoopbackNetwork.h"
@@ -105,6 +106,28 @@ public:
     void Step(float dt = 0.02f) {
         AdvanceNetwork(dt);
         TickWorlds(dt);
+    }
+
+    // `f` run with `w` current; its result.
+    template <class F>
+    static auto In(engine::World& w, F&& f) {
+        engine::WorldScope scope(w);
+        return f();
+    }
+    // Steps of `dt` until `done`, at most `steps` of them; whether it came.
+    bool RunUntil(const std::function<bool()>& done, int steps = 2000, float dt = 0.02f) {
+        for (int i = 0; i < steps; ++i) {
+            if (done()) return true;
+            Step(dt);
+        }
+        return done();
+    }
+    // Whether the match manager of `w` has made the local character.
+    static bool HasLocalCharacter(engine::World& w) {
+        return In(w, [] {
+            GameManager* manager = GameManager::Instance();
+            return manager != nullptr && static_cast<bool>(manager->player);
+        });
     }
 
     std::unique_ptr<net::RoomServer> server;

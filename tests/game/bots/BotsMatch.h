@@ -48,26 +48,10 @@ public:
         engine::World& w = AddPeer(nickname, worlds.empty(), plan_, connected,
                                    [] { engine::CurrentLogSink()->SetConsoleLevel(engine::LogLevel::None); });
         EXPECT_TRUE(connected);
-        EXPECT_TRUE(RunUntil([&w] {
-            engine::WorldScope scope(w);
-            GameManager* manager = GameManager::Instance();
-            return manager != nullptr && static_cast<bool>(manager->player);
-        }));
+        EXPECT_TRUE(RunUntil([&w] { return HasLocalCharacter(w); }, 2000, kDt));
         return w;
     }
 
-    template <class F>
-    static auto In(engine::World& w, F&& f) {
-        engine::WorldScope scope(w);
-        return f();
-    }
-    bool RunUntil(const std::function<bool()>& done, int steps = 2000) {
-        for (int i = 0; i < steps; ++i) {
-            if (done()) return true;
-            Step(kDt);
-        }
-        return done();
-    }
     void RunSeconds(float seconds) {
         const int steps = static_cast<int>(seconds / kDt + 0.5f);
         for (int i = 0; i < steps; ++i)

@@ -30,24 +30,8 @@ public:
             if (!skin.empty()) engine::Settings::Store().SetString("Skin", skin);
         });
         EXPECT_TRUE(connected);
-        EXPECT_TRUE(RunUntil([&] {
-            engine::WorldScope scope(w);
-            GameManager* manager = GameManager::Instance();
-            return manager != nullptr && static_cast<bool>(manager->player);
-        }));
+        EXPECT_TRUE(RunUntil([&] { return HasLocalCharacter(w); }));
         return w;
-    }
-    template <class F>
-    static auto In(engine::World& w, F&& f) {
-        engine::WorldScope scope(w);
-        return f();
-    }
-    bool RunUntil(const std::function<bool()>& done, int steps = 2000) {
-        for (int i = 0; i < steps; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
     }
 
     void Settle(int steps = 50) {
