@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bots/WaveCanvas.h"
+#include "game/bots/WaveTimer.h"
 #include "game/common/FindObject.h"
 #include "game/common/NetworkNames.h"
 #include "game/content/Content.h"
@@ -227,6 +229,19 @@ void BuildChatPlaceholders(engine::GameObject& root, GuiManager& gui) {
 
 }  // namespace
 
+// The wave banner and its countdown, for a scene that runs waves: both hidden until shown, the
+// banner in the upper middle, clear of the weapon strip, the countdown under it.
+void BuildWaveCanvas(engine::GameObject& root) {
+    engine::GameObject& holder = ui::Stretch(root, "WaveCanvas");
+    auto& canvas = holder.AddComponent<bots::WaveCanvas>();
+    auto& timer = holder.AddComponent<bots::WaveTimer>();
+    canvas._waveText = &ui::LabelBox(holder, "WaveText", "", {0.5f, 1.f}, {0, -200}, {420, 70}, kHudText.Size(48));
+    canvas._timeText = &ui::LabelBox(holder, "WaveTime", "", {0.5f, 1.f}, {0, -260}, {200, 44}, kHudText.Size(32));
+    canvas._waveText->gameObject().SetActive(false);
+    canvas._timeText->gameObject().SetActive(false);
+    canvas.InitTimer(&timer);
+}
+
 void BuildPlayerCanvas(engine::GameObject& root) {
     root.SetTag(names::kPlayerCanvasTag);
     root.AddComponent<engine::Canvas>();
@@ -310,6 +325,7 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     BuildBuildMenu(root, gui);
     BuildScoreboard(root, gui);
     BuildRespawnPanel(root, gui);
+    BuildWaveCanvas(root);
 
     // The red flash of a hit, over everything but never catching the pointer.
     engine::GameObject& blod = ui::Cover(root, "BlodWindow", ui::palette::kHitFlash, false);

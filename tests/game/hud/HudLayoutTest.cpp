@@ -125,6 +125,16 @@ TEST_P(HudLayoutTest, OpenPanelsKeepClearOfTheControls) {
     }
 }
 
+TEST_P(HudLayoutTest, WaveBannerAndCountdownKeepClearOfTheControls) {
+    ASSERT_NE(gui, nullptr);
+    for (const char* name : {"WaveText", "WaveTime"})
+        if (engine::GameObject* o = FindObject::FindHud(name)) o->SetActive(true);
+    world.Tick(0.02f);
+    for (const char* wave : {"WaveText", "WaveTime"})
+        for (const char* control : kControls)
+            ExpectClear(wave, control);
+}
+
 TEST_P(HudLayoutTest, ControlsAndTheScoreboardKeepClearOfTheBanner) {
     ASSERT_NE(gui, nullptr);
     gui->players_list->SetActive(true);

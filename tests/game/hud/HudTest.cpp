@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "framework/ads/AdsManager.h"
+#include "game/bots/WaveCanvas.h"
+#include "game/bots/WaveTimer.h"
 #include "game/common/FindObject.h"
 #include "game/common/NetworkNames.h"
 #include "game/content/ContentParts.h"
@@ -71,6 +73,33 @@ TEST_F(HudTest, TemplateWiresTheHubAndKeepsTheNamedObjects) {
     EXPECT_FALSE(Shown(gui->spawn_menu));
     EXPECT_TRUE(Shown(gui->mobile_panel));
     EXPECT_EQ(shows, 0);
+}
+
+TEST_F(HudTest, WaveBannerAndCountdownShowOnTheHudWhenTheSceneAsks) {
+    ASSERT_NE(gui, nullptr);
+    engine::GameObject* holder = FindObject::FindHud("WaveCanvas");
+    ASSERT_NE(holder, nullptr);
+    auto* waves = holder->GetComponent<bots::WaveCanvas>();
+    auto* timer = holder->GetComponent<bots::WaveTimer>();
+    ASSERT_TRUE(waves && timer && waves->_waveText && waves->_timeText);
+    EXPECT_FALSE(waves->_waveText->gameObject().ActiveInHierarchy());
+    EXPECT_FALSE(waves->_timeText->gameObject().ActiveInHierarchy());
+
+    int showed = 0;
+    waves->OnShowedWaveText.Add([&] { ++showed; });
+    waves->ShowWaveText(3);
+    timer->SetDefaultTime(10.f);
+    timer->IsStartTime(true);
+    waves->StartShowedTime();
+    Run(1.f);
+    EXPECT_EQ(waves->_waveText->GetText(), "WAVE 3");
+    EXPECT_TRUE(waves->_waveText->gameObject().ActiveInHierarchy());
+    EXPECT_EQ(waves->_timeText->GetText(), "9");
+    Run(1.6f);
+    EXPECT_EQ(showed, 1);
+    EXPECT_FALSE(waves->_waveText->gameObject().ActiveInHierarchy());
+    waves->StopShowedTime();
+    EXPECT_FALSE(waves->_timeText->gameObject().ActiveInHierarchy());
 }
 
 TEST_F(HudTest, RespawnButtonIsLockedForTwoSecondsAfterDeath) {
