@@ -51,7 +51,20 @@ bool ValidAmount(float amount) {
 
 bool BotHealth::ApplyDamage(float amount) {
     if (!ValidAmount(amount)) return false;
-    return _health && _health->TakeDamage(amount);
+    if (!_health || !_health->TakeDamage(amount)) return false;
+    net::NetworkView* view = GetComponent<net::NetworkView>();
+    if (view && view->IsMine() && net::NetworkClient::Current().InRoom())
+        SendToAll(*view, names::kSyncHealth, net::msg::RpcTarget::AllBuffered, _health->Health());
+    return true;
+}
+
+void BotHealth::RpcSyncHealth(float health, const net::RpcInfo& info) {
+    const net::NetworkView* view = GetComponent<net::NetworkView>();
+    const std::int32_t master = MasterActor();
+    const bool trusted = FromSelf(info) || (view && info.sender == view->Controller()) ||
+                         (master != 0 && info.sender == master);
+    if (!trusted || !_health || !std::isfinite(health) || health >= _health->Health()) return;
+    _health->SetHealth(health);
 }
 
 void BotHealth::RpcTakeDamage(float amount, const net::RpcInfo& info) {

@@ -11,6 +11,13 @@
 // (PlayerManager::DamageCap); "DestroyEnemy" counts only when this copy is dead (at 0 health, or
 // its actor marked dead by a trusted "SetAlive", for a copy that joined after the damage) or the
 // master client sent it.
+//
+// A peer that joins later makes its copy at full health and never sees the hits before it came.
+// So the bot's controller sends "SyncHealth"(health) to all, buffered, after each hit that counted
+// on its copy, and the joiner's copy starts from the last one. A copy takes the value only when it
+// is lower than its own: every copy in the room got the hit before the controller's answer to it
+// (both pass the server, in order for each receiver), so for them it changes nothing. Accepted
+// only from the bot's controller or the master client.
 
 #include "platform/aikit/character/CharacterHealth.h"
 #include "platform/engine/core/Component.h"
@@ -51,6 +58,7 @@ public:
     // ----- remote calls -----
     void RpcTakeDamage(float amount, const net::RpcInfo& info);
     void RpcDestroyEnemy(const net::RpcInfo& info);
+    void RpcSyncHealth(float health, const net::RpcInfo& info);
 
     void Awake() override;
     void OnEnable() override;

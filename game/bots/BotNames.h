@@ -9,6 +9,9 @@ inline constexpr const char* kTakeDamage = "TakeDamage";  // on a bot: (float am
 inline constexpr const char* kDestroyEnemy = "DestroyEnemy";
 inline constexpr const char* kInputFire = "InputFire";
 inline constexpr const char* kSetAlive = "SetAlive";
+// From the bot's controller after a hit counted on its copy, buffered: (float health). A peer that
+// joins later starts the bot from it instead of from full health.
+inline constexpr const char* kSyncHealth = "SyncHealth";
 // Operations of the bots and the spawner that only run locally and are deliberately not reachable.
 inline constexpr const char* kOnDead = "OnDead";
 inline constexpr const char* kOnTakenHit = "OnTakenHit";

@@ -11,6 +11,7 @@ namespace game::bots {
 void RegisterBotVocabulary() {
     net::RemoteCalls::Register<BotHealth>(names::kTakeDamage, &BotHealth::RpcTakeDamage);
     net::RemoteCalls::Register<BotHealth>(names::kDestroyEnemy, &BotHealth::RpcDestroyEnemy);
+    net::RemoteCalls::Register<BotHealth>(names::kSyncHealth, &BotHealth::RpcSyncHealth);
     net::RemoteCalls::Register<BotMotor>(names::kInputFire, &BotMotor::RpcInputFire);
     net::RemoteCalls::Register<ActorAlive>(names::kSetAlive, &ActorAlive::RpcSetAlive);
 }

@@ -9,6 +9,7 @@
 #include "game/bots/BotCalls.h"
 #include "game/bots/BotNames.h"
 #include "game/bots/SearchPlayers.h"
+#include "game/combat/HPCanvas.h"
 #include "game/common/PlayerProperties.h"
 #include "game/content/ContentParts.h"
 #include "platform/aikit/character/Actor.h"
@@ -98,6 +99,34 @@ TEST(BotLifeTest, DamageThatIsNotANumberNegativeOrOnADeadBotIsIgnored) {
     EXPECT_EQ(deaths, 1);
 }
 
+TEST(BotLifeTest, AHealthSyncCountsOnlyFromTheBotsControllerAndOnlyDownwards) {
+    BotsMatch match(0);
+    engine::World& a = match.Join("a");
+    engine::World& b = match.Join("b");
+    engine::World& master = MasterOf(match);
+    engine::World& other = &master == &a ? b : a;
+    const std::int32_t bot = MakeSoldier(master, {0.f, 0.f, 20.f});
+    match.RunSeconds(0.5f);
+    Disarm(match, bot);
+    const auto sync = [&](engine::World& from, float health) {
+        BotsMatch::In(from, [&] {
+            if (engine::GameObject* o = BotById(bot))
+                bots::SendToAll(*o->GetComponent<net::NetworkView>(), bots::names::kSyncHealth,
+                                net::msg::RpcTarget::All, health);
+        });
+        match.RunSeconds(0.2f);
+    };
+    sync(other, 5.f);  // not the controller: the controller's copy keeps its health
+    EXPECT_FLOAT_EQ(HealthOn(master, bot), 100.f);
+    const float forgerSees = HealthOn(other, bot);
+    sync(master, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(HealthOn(other, bot), forgerSees);
+    sync(master, 3.f);
+    EXPECT_FLOAT_EQ(HealthOn(other, bot), 3.f);
+    sync(master, 90.f);  // hits only ever lower it
+    EXPECT_FLOAT_EQ(HealthOn(other, bot), 3.f);
+}
+
 TEST(BotLifeTest, AHundredHealthBotHitBySixtyTwiceDiesOnEveryPeerAndIsDestroyedOnce) {
     BotsMatch match(0);
     engine::World& a = match.Join("a");
@@ -168,7 +197,7 @@ TEST(BotLifeTest, APeerJoiningBetweenDeathAndRemovalSeesTheRemoval) {
     engine::World& late = match.Join("late");
     const bool sawIt = BotsMatch::In(late, [&] { return BotById(bot) != nullptr; });
     EXPECT_TRUE(sawIt) << "the join took longer than the removal";
-    // The owner's buffered "SetAlive" told the late copy, whose health never saw the damage.
+    // The owner's buffered "SetAlive" and health told the late copy.
     BotsMatch::In(late, [&] {
         if (engine::GameObject* o = BotById(bot)) {
             EXPECT_FALSE(o->GetComponent<aikit::Actor>()->IsAlive());
@@ -178,6 +207,29 @@ TEST(BotLifeTest, APeerJoiningBetweenDeathAndRemovalSeesTheRemoval) {
         match.RunUntil([&] { return BotsMatch::In(late, [&] { return BotById(bot) == nullptr; }); }, 200));
     EXPECT_TRUE(
         match.RunUntil([&] { return BotsMatch::In(a, [&] { return BotById(bot) == nullptr; }); }, 200));
+}
+
+TEST(BotLifeTest, APeerJoiningAfterTheBotWasHurtSeesItsHealthAndTheNextHitCountsOnce) {
+    BotsMatch match(0);
+    engine::World& a = match.Join("a");
+    const std::int32_t bot = MakeSoldier(a, {0.f, 0.f, 20.f});
+    match.RunSeconds(0.5f);
+    Disarm(match, bot);
+    Hit(a, bot, 60.f);
+    match.RunSeconds(0.3f);
+    engine::World& late = match.Join("late");
+    Disarm(match, bot);
+    match.RunSeconds(0.5f);
+    EXPECT_FLOAT_EQ(HealthOn(late, bot), 40.f);
+    BotsMatch::In(late, [&] {
+        if (engine::GameObject* o = BotById(bot)) {
+            EXPECT_NEAR(o->GetComponent<BotHealth>()->_hpCanvas->TargetFill(), 0.4f, 1e-4f);
+        }
+    });
+    Hit(late, bot, 30.f);
+    match.RunSeconds(0.5f);
+    EXPECT_FLOAT_EQ(HealthOn(a, bot), 10.f);
+    EXPECT_FLOAT_EQ(HealthOn(late, bot), 10.f);
 }
 
 TEST(BotLifeTest, InAThreePeerRoomOneBotShotDamagesAPlayerOnceAndCreditsNobody) {
