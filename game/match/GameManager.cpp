@@ -119,14 +119,31 @@ SpawnPoint* GameManager::PickFreePoint() const {
     return free[static_cast<std::size_t>(MyUtils::Rng().Range(0, static_cast<int>(free.size())))];
 }
 
-bool GameManager::CreateCharacterAt(const SpawnPoint& point) {
-    const engine::Transform& at = point.transform();
-    engine::GameObject* character = Net().Instantiate(CurrentSkinID(), at.Position(), at.Rotation());
-    if (!character) return false;
+engine::GameObject* GameManager::PlaceLocalCharacter(std::string_view templateName,
+                                                     const engine::Vector3& position,
+                                                     const engine::Quaternion& rotation) {
+    engine::GameObject* character = Net().Instantiate(templateName, position, rotation);
+    if (!character) return nullptr;
     player = character;
     _playerController = character->GetComponent<PlayerMyController>();
     if (_voiceController) _voiceController->playerTransform = &character->transform();
-    return true;
+    return character;
+}
+
+bool GameManager::CreateCharacterAt(const SpawnPoint& point) {
+    const engine::Transform& at = point.transform();
+    return PlaceLocalCharacter(CurrentSkinID(), at.Position(), at.Rotation()) != nullptr;
+}
+
+engine::GameObject* GameManager::ReplaceLocalCharacter(std::string_view templateName,
+                                                       const engine::Vector3& position,
+                                                       const engine::Quaternion& rotation) {
+    engine::GameObject* old = player.Get();
+    engine::GameObject* character = PlaceLocalCharacter(templateName, position, rotation);
+    if (!character) return nullptr;
+    if (old && old != character) Net().Destroy(old);
+    NewPlayer();
+    return character;
 }
 
 engine::Routine GameManager::SpawnPlayer(float respawnTime) {
@@ -159,10 +176,12 @@ engine::Routine GameManager::RespawnRoutine(float respawnTime) {
     player = nullptr;
     _playerController = nullptr;
     while (true) {
-        if (SpawnPoint* point = PickFreePoint(); point && CreateCharacterAt(*point)) break;
+        if (SpawnPoint* point = PickFreePoint();
+            point && ReplaceLocalCharacter(CurrentSkinID(), point->transform().Position(),
+                                           point->transform().Rotation()))
+            break;
         co_yield engine::Wait::NextFrame();
     }
-    NewPlayer();
     ChangeOwner();
     if (engine::GameObject* keys = FindObject::FindHud("CarKeys")) keys->SetActive(false);
     _isSpawn = true;

@@ -87,6 +87,12 @@ public:
     void UpdatePlayer();
     // Sends "UpdatePlayer" to all, this peer included.
     void NewPlayer();
+    // The one way the local character is replaced (respawn, leaving a vehicle, a wrecked
+    // vehicle): destroys the current one over the network when there is one, creates
+    // `templateName` at the pose, makes it `player` and the voice object's follow target, and
+    // sends "UpdatePlayer". Null (nothing else changed) when the creation fails. Not owned.
+    engine::GameObject* ReplaceLocalCharacter(std::string_view templateName, const engine::Vector3& position,
+                                              const engine::Quaternion& rotation);
     // Requests the master-client role for the local player and gives the bots to the master.
     void ChangeOwner();
     // Throttled request to create a shared object (0.6 s between accepted requests).
@@ -117,6 +123,8 @@ private:
     engine::Routine ClearSpawnProcess();
     SpawnPoint* PickFreePoint() const;
     bool CreateCharacterAt(const SpawnPoint& point);
+    engine::GameObject* PlaceLocalCharacter(std::string_view templateName, const engine::Vector3& position,
+                                            const engine::Quaternion& rotation);
     bool Admit(const std::string& name, const engine::Vector3& position, const engine::Quaternion& rotation,
                std::int32_t sender, bool build);
     engine::GameObject* CreateRoomObject(const std::string& name, const engine::Vector3& position,
