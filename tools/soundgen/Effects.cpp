@@ -158,15 +158,42 @@ Samples Hit() {
     return out;
 }
 
+// A helicopter's rotor for looping: twelve blade slaps a second (one noise burst, the same every
+// time, through a low-pass), a low rotor drone and a thin turbine whine. Every period divides
+// one second exactly, so the end joins the start without a click.
+Samples HeliRotor() {
+    constexpr int kSlapsPerSecond = 12;
+    constexpr int kPeriod = kSampleRate / kSlapsPerSecond;  // 3675 frames
+    Samples slap(static_cast<std::size_t>(kPeriod));
+    Noise noise(0x4E11);
+    LowPass thump;
+    // Twice through the filter so that the burst starts from the state it ends in.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < slap.size(); ++i) {
+            const float t = Seconds(static_cast<int>(i));
+            slap[i] = thump.Process(noise.Next(), 700.f) * Decay(t, 0.004f, 0.018f);
+        }
+    Samples out(static_cast<std::size_t>(kSampleRate));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(static_cast<int>(i));
+        const float drone = std::sin(2.f * kPi * 24.f * t) + 0.4f * std::sin(2.f * kPi * 48.f * t);
+        const float whine = std::sin(2.f * kPi * 1320.f * t) + 0.5f * std::sin(2.f * kPi * 2640.f * t);
+        out[i] = 5.f * slap[i % slap.size()] + 0.35f * drone + 0.04f * whine;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<Effect> MakeEffects() {
-    std::vector<Effect> effects{{"Shot", Shot()},   {"HeavyShot", HeavyShot()}, {"Launch", Launch()},
-                                {"Flame", Flame()}, {"Explosion", Explosion()}, {"EngineHum", EngineHum()},
-                                {"Click", Click()}, {"Pickup", Pickup()},       {"Hit", Hit()}};
+    std::vector<Effect> effects{
+        {"Shot", Shot()},          {"HeavyShot", HeavyShot()}, {"Launch", Launch()},
+        {"Flame", Flame()},        {"Explosion", Explosion()}, {"EngineHum", EngineHum()},
+        {"Click", Click()},        {"Pickup", Pickup()},       {"Hit", Hit()},
+        {"HeliRotor", HeliRotor()}};
     for (Effect& e : effects) {
         Normalize(e.samples, kPeak);
-        if (e.name != "EngineHum") FadeOut(e.samples, kEndFade);
+        if (e.name != "EngineHum" && e.name != "HeliRotor") FadeOut(e.samples, kEndFade);
     }
     return effects;
 }

@@ -23,6 +23,7 @@ TEST(GeneratedSoundsTest, EveryEffectLoadsAndIsFitToPlay) {
         {"Sounds/Shot", 0.2f, 0.6f, false},    {"Sounds/Explosion", 1.f, 3.f, false},
         {"Sounds/EngineHum", 0.5f, 2.f, true}, {"Sounds/Click", 0.01f, 0.1f, false},
         {"Sounds/Pickup", 0.2f, 0.6f, false},  {"Sounds/Hit", 0.1f, 0.4f, false},
+        {"Sounds/HeliRotor", 0.5f, 2.f, true},
     };
     for (const Case& c : cases) {
         auto clip = engine::AudioClip::Load(c.path);
