@@ -26,6 +26,7 @@ void JitterBuffer::StartSpurt(std::uint8_t spurt, std::uint16_t sequence) {
     newest_ = 0;
     next_ = 0;
     playing_ = false;
+    playedAny_ = false;
     spurtStartPending_ = true;
     waited_ = 0;
     missing_ = 0;
@@ -42,7 +43,8 @@ bool JitterBuffer::Push(std::uint8_t spurt, std::uint16_t sequence, std::span<co
         StartSpurt(spurt, sequence);
     }
     const Key key = KeyOf(sequence);
-    if (key < next_) {
+    // Before the spurt's first slot plays, an earlier frame simply starts it sooner.
+    if (playedAny_ && key < next_) {
         ++stats_.late;
         return false;
     }
@@ -55,7 +57,8 @@ bool JitterBuffer::Push(std::uint8_t spurt, std::uint16_t sequence, std::span<co
     ++stats_.received;
     // Bounded delay: when the talker is far ahead of the playback (a stall, a burst), skip to the
     // newest frames.
-    if (newest_ - next_ >= config_.maxFrames) {
+    const Key head = playedAny_ ? next_ : frames_.begin()->first;
+    if (newest_ - head >= config_.maxFrames) {
         const Key keep = newest_ - config_.targetFrames + 1;
         for (auto it = frames_.begin(); it != frames_.end() && it->first < keep;) {
             it = frames_.erase(it);
@@ -73,9 +76,10 @@ JitterBuffer::Slot JitterBuffer::Pop() {
         if (frames_.empty()) return slot;
         ++waited_;
         const Key span = newest_ - frames_.begin()->first + 1;
-        if (span < config_.targetFrames && waited_ <= config_.targetFrames) return slot;
+        if (span < config_.targetFrames && waited_ < config_.targetFrames) return slot;
         playing_ = true;
-        next_ = frames_.begin()->first;
+        if (!playedAny_ || frames_.begin()->first > next_) next_ = frames_.begin()->first;
+        playedAny_ = true;
     }
     slot.spurtStart = spurtStartPending_;
     spurtStartPending_ = false;

@@ -76,6 +76,7 @@ private:
     Key newest_ = 0;          // key of the newest frame taken in this spurt
     Key next_ = 0;            // key of the slot to play next
     bool playing_ = false;
+    bool playedAny_ = false;  // a slot of this spurt has played: older frames are late
     bool spurtStartPending_ = false;
     int waited_ = 0;  // slots popped while buffering the spurt
     int missing_ = 0;  // missing frames in a row
