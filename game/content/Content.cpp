@@ -72,6 +72,7 @@ void RegisterContent() {
     content::RegisterHealthTemplates();
     content::RegisterPropTemplates();
     content::RegisterBotTemplates();
+    content::RegisterHelicopterTemplate();
     content::RegisterMenuScenes();
     content::RegisterLobbyScene();
     content::RegisterMaps();

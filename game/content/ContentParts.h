@@ -1,6 +1,7 @@
 #pragma once
 // Builders of the content, one per file; RegisterContent wires them up.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,14 @@ inline constexpr const char* kBotGunner = "EnemyGunner";
 inline constexpr const char* kBotSpawnEffect = "EnemySpawnEffect";
 const std::vector<std::string>& BotTemplates();
 void RegisterBotTemplates();
+
+// Helicopter.cpp: the helicopter template, one helicopter placed in the map being built as a
+// scene object with the given scene view id, and the helicopter's control panel on the HUD's
+// "Heli Controls".
+inline constexpr const char* kHelicopterTemplate = "Helicopter";
+void RegisterHelicopterTemplate();
+engine::GameObject* PlaceHelicopter(engine::Vector3 position, float yaw, std::int32_t sceneViewId);
+void AttachHeliControls(engine::GameObject& canvas);
 
 // ----- match services and scenes -----
 // MatchServices.cpp: the score manager and the other per-match services on a map's

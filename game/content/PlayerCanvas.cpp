@@ -333,6 +333,7 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     gui._blodWindow = &blod;
 
     AttachWeaponHud(root);
+    AttachHeliControls(root);
 }
 
 }  // namespace game::content
