@@ -72,7 +72,6 @@ void RegisterContent() {
     content::RegisterHealthTemplates();
     content::RegisterPropTemplates();
     content::RegisterBotTemplates();
-    content::RegisterHelicopterTemplate();
     content::RegisterMenuScenes();
     content::RegisterLobbyScene();
     content::RegisterMaps();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/math/Color.h"
+#include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/render/RenderTypes.h"
 
@@ -14,6 +15,10 @@ namespace engine {
 class GameObject;
 class Material;
 }  // namespace engine
+
+namespace game {
+class GuiManager;
+}
 
 namespace game::content {
 
@@ -67,6 +72,12 @@ void AttachHeliControls(engine::GameObject& canvas);
 // MatchServices.cpp: the score manager and the other per-match services on a map's
 // match-manager object (every map calls it).
 void AttachMatchServices(engine::GameObject& managerObject);
+// SocialHud.cpp: the chat (button, large panel, field, send button, short-lived line) and the
+// player list on the HUD, centred at `centre` like the other middle-column menus; the chat and
+// player-list managers on a map's match-manager object.
+void BuildChatHud(engine::GameObject& root, GuiManager& gui);
+void BuildPlayerList(engine::GameObject& root, GuiManager& gui, engine::Vector2 centre);
+void AttachSocialServices(engine::GameObject& managerObject);
 // Menus.cpp: the main menu scene. Lobby.cpp: the level choice and lobby scene.
 // Maps.cpp: the maps besides Desert. Each registers its scenes.
 void RegisterMenuScenes();

@@ -2,7 +2,6 @@
 // around the yard in the middle, a fenced paddock and round hay bales give low cover, hills rise
 // in the corners, a pond and trees fill the meadows.
 
-#include "game/content/ContentParts.h"
 #include "game/content/MapKit.h"
 #include "game/content/Maps.h"
 #include "platform/engine/core/GameObject.h"
@@ -113,9 +112,6 @@ void BuildLand() {
     n = 0;
     for (const Vector3& t : trees)
         Tree("Tree " + std::to_string(++n), t, bark, leaves);
-
-    // The helicopter, on the west meadow.
-    PlaceHelicopter({-30.f, 0.f, 8.f}, 90.f, kit::kHelicopterViewId);
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 40.f, -62.f};

@@ -58,6 +58,7 @@ void AttachMatchServices(engine::GameObject& managerObject) {
     scores->AddComponent<net::NetworkView>(kScoreViewId);
     ScoreManager& manager = scores->AddComponent<ScoreManager>();
     manager.player_button_prefab = kScoreRow;
+    AttachSocialServices(managerObject);
     // The small banner during a match: top centre, out of the way of open menus.
     managerObject.AddComponent<Custom::HideAndShowBanner>();
 }

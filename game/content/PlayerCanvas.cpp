@@ -1,6 +1,6 @@
 // The in-match HUD template: the look pad, the touch controls and every named HUD object that
 // gameplay shows and hides, the health and ammunition texts, the damage overlay, the respawn
-// panel, the spawn and build menus, the scoreboard, the weapon buttons and the chat placeholders,
+// panel, the spawn and build menus, the scoreboard, the weapon buttons, the chat and the player list,
 // all wired to the GuiManager on the root. Objects the match starts hidden are built hidden.
 
 #include <string>
@@ -206,27 +206,6 @@ void BuildWeaponButtons(engine::GameObject& root, GuiManager& gui) {
             engine::Delegate<>::Bind<&GuiManager::OpenWeaponPanel>(&gui));
 }
 
-void BuildChatPlaceholders(engine::GameObject& root, GuiManager& gui) {
-    // Inert until the chat exists: present so that the HUD's chat switches have their objects. The
-    // chat takes the left column between the stick's health line and the top buttons.
-    engine::GameObject& parent = ui::Place(root, "BigChatPanelParent", {0.f, 0.f}, {200, 450}, {360, 220});
-    engine::GameObject& big = ui::Cover(parent, "BigChatPanel", ui::palette::kDim);
-    big.SetActive(false);
-    engine::GameObject& small = ui::Place(root, "SmallChat", {0.f, 0.f}, {200, 380}, {360, 80});
-    engine::GameObject& chatButton =
-        ui::PlaceButton(root, "ChatButton", "Chat", {0.f, 1.f}, {70, -120}, {100, 60}, kButton).gameObject();
-    chatButton.SetActive(false);
-    engine::GameObject& send =
-        ui::PlaceButton(root, "SendMessageButton", "Send", {0.f, 0.f}, {200, 365}, {160, 40}, kButton)
-            .gameObject();
-    send.SetActive(false);
-    gui._bigChatPanelParent = &parent;
-    gui._bigChatPanel = &big;
-    gui._smallChat = &small;
-    gui._chatButton = &chatButton;
-    gui._sendMessageButton = &send;
-}
-
 }  // namespace
 
 // The wave banner and its countdown, for a scene that runs waves: both hidden until shown, the
@@ -319,11 +298,12 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     gui.bullets_text = &ui::LabelBox(mobile, "BulletsText", "", {1.f, 0.f}, {-85, 292}, {130, 40},
                                      kHudText.Size(26).Align(engine::TextAnchor::MiddleRight));
 
-    BuildChatPlaceholders(root, gui);
+    BuildChatHud(root, gui);
     BuildWeaponButtons(root, gui);
     BuildSpawnMenu(root, gui);
     BuildBuildMenu(root, gui);
     BuildScoreboard(root, gui);
+    BuildPlayerList(root, gui, kMenuCentre);
     BuildRespawnPanel(root, gui);
     BuildWaveCanvas(root);
 

@@ -13,6 +13,7 @@
 #include "game/match/SpawnPoint.h"
 #include "game/player/PlayerMyController.h"
 #include "game/social/PlayerVoiceController.h"
+#include "game/social/PlayersPanelManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
@@ -105,7 +106,7 @@ engine::Routine GameManager::MatchStart() {
     engine::Time::SetTimeScale(1.f);
     StartRoutine(SpawnPlayer(0.f));
     co_yield engine::Wait::Seconds(1.0);
-    // The player list starts here too once it exists.
+    if (PlayersPanelManager* panels = PlayersPanelManager::Instance()) panels->CreatedStartPanels();
     if (BotSpawner* spawner = BotSpawnerPort::Current()) spawner->SpawnEnemy();
 }
 

@@ -6,6 +6,8 @@
 #include "game/combat/PlayerManager.h"
 #include "game/common/BotIdentity.h"
 #include "game/common/PlayerProperties.h"
+#include "game/social/ChatManager.h"
+#include "game/social/PlayerListPanel.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
@@ -38,11 +40,13 @@ void ScoreManager::RegisterRemoteCalls() {
 
 void ScoreManager::Awake() {
     g_score.Get().instance = this;
+    StatisticPort::Register(*this);
     PlayerManager::OnLocalKilled() += KillDelegate::Bind<&ScoreManager::AnnounceKill>(this);
 }
 
 void ScoreManager::OnDestroy() {
     if (g_score.Get().instance.Get() == this) g_score.Get().instance = nullptr;
+    StatisticPort::Unregister(*this);
     PlayerManager::OnLocalKilled() -= KillDelegate::Bind<&ScoreManager::AnnounceKill>(this);
     for (const auto& row : players_button_list)
         if (row) engine::Destroy(row.Get());
@@ -64,7 +68,11 @@ void ScoreManager::Update() {
     if (!list) return;
     const bool show = !list->ActiveSelf();
     list->SetActive(show);
-    if (show) GetScorePlayers();
+    if (!show) return;
+    // The player list takes the same middle place.
+    if (SocialHud* social = SocialHudPort::Current(); social && social->StatisticPanel())
+        social->StatisticPanel()->HidePanel();
+    GetScorePlayers();
 }
 
 void ScoreManager::AnnounceKill(const std::string& killer, const std::string& killed) {
@@ -91,7 +99,7 @@ void ScoreManager::KillMessage(std::string killer, std::string killed, const net
     for (std::int32_t actor : credited)
         PlayerProperties::AddKills(actor, 1);
     OnNeedUpdateStatistic.Invoke();
-    // The chat's kill line goes here once the chat exists.
+    if (ChatManager* chat = ChatManager::Instance()) chat->PostKillMessage(killer, killed);
 }
 
 std::vector<ScoreLine> ScoreManager::OrderedScores() {

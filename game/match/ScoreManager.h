@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/social/SocialHudPort.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Delegate.h"
 #include "platform/engine/core/Ref.h"
@@ -29,7 +30,7 @@ struct ScoreLine {
     int deaths = 0;
 };
 
-class ScoreManager : public engine::Component {
+class ScoreManager : public engine::Component, public StatisticSource {
 public:
     // The current world's score manager, or null. Not owned.
     static ScoreManager* Instance();
@@ -38,6 +39,7 @@ public:
 
     // Raised after every registered kill.
     engine::Event<> OnNeedUpdateStatistic;
+    engine::Event<>& NeedUpdateStatistic() override { return OnNeedUpdateStatistic; }
 
     // Resource path of the row template: a button whose first three text descendants are name,
     // kills and deaths.
@@ -45,7 +47,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> players_button_list;
 
     // Remote-call handler "KillMessage": one kill for every room player named `killer`, then
-    // OnNeedUpdateStatistic. Refused (warning line, nothing counted) unless the sender's
+    // OnNeedUpdateStatistic and the chat's kill line. Refused (warning line, nothing counted) unless the sender's
     // nickname is `killed`.
     void KillMessage(std::string killer, std::string killed, const net::RpcInfo& info);
     // Rebuilds the scoreboard rows under the HUD's list root.

@@ -10,6 +10,10 @@
 #include "game/match/GameManager.h"
 #include "game/player/FreeLookCam.h"
 #include "game/player/TouchPad.h"
+#include "game/social/ChatButton.h"
+#include "game/social/CreaterMessageObject.h"
+#include "game/social/PlayerListPanel.h"
+#include "game/ui/DefaultMovePanel.h"
 #include "game/ui/DisabelAndEnableTouchPad.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/GameObject.h"
@@ -93,10 +97,14 @@ engine::GameObject* GuiManager::PlayersListRoot() const {
 WeaponsBlockController* GuiManager::WeaponStrip() const {
     return _weaponsBlockController.Get();
 }
+PlayerListPanel* GuiManager::StatisticPanel() const {
+    return _statisticPlayerPanel.Get();
+}
 
 void GuiManager::Awake() {
     g_gui.Get().instance = this;
     HudPort::Register(*this);
+    SocialHudPort::Register(*this);
     engine::KeyValueStore& store = engine::Settings::Store();
     if (store.HasKey(kSensitivityKey)) {
         float stored = store.GetFloat(kSensitivityKey, kDefaultSensitivity);
@@ -113,8 +121,9 @@ void GuiManager::Start() {
     FillWeaponPanel();
     // Panels that cover the play view are drawn over whatever other HUD parts added after them
     // (the weapon strip, the crosshair); later siblings draw on top.
+    engine::Ref<engine::GameObject> playerList = _statisticPlayerPanel ? _statisticPlayerPanel->_obj : nullptr;
     for (const engine::Ref<engine::GameObject>* overlay :
-         {&weaponButtons.panel, &spawn_menu, &build_menu, &players_list, &respawn_panel, &_blodWindow})
+         {&weaponButtons.panel, &spawn_menu, &build_menu, &players_list, &playerList, &respawn_panel, &_blodWindow})
         if (*overlay) (*overlay)->transform().SetAsLastSibling();
 }
 
@@ -122,16 +131,20 @@ void GuiManager::OnEnable() {
     Korvi::AdsManager::OnInterstitialClosed().Add(InterstitialClosedHandler(this));
     // A (re)spawned character brings a fresh camera rig at its default sensitivity.
     GameManager::OnNewPlayer().AddUnique(engine::Delegate<>::Bind<&GuiManager::ApplySensitivity>(this));
+    if (_chatButton)
+        _chatButton->OnClickChatButton.AddUnique(engine::Delegate<>::Bind<&GuiManager::ShowHideChat>(this));
 }
 
 void GuiManager::OnDisable() {
     Korvi::AdsManager::OnInterstitialClosed().Remove(InterstitialClosedHandler(this));
     GameManager::OnNewPlayer().Remove(engine::Delegate<>::Bind<&GuiManager::ApplySensitivity>(this));
+    if (_chatButton) _chatButton->OnClickChatButton.Remove(engine::Delegate<>::Bind<&GuiManager::ShowHideChat>(this));
 }
 
 void GuiManager::OnDestroy() {
     if (g_gui.Get().instance.Get() == this) g_gui.Get().instance = nullptr;
     HudPort::Unregister(*this);
+    SocialHudPort::Unregister(*this);
 }
 
 // ----- death and respawn -----
@@ -208,10 +221,17 @@ engine::Routine GuiManager::BloodWindowRoutine() {
     SetActive(_blodWindow, false);
 }
 
-// ----- chat (placeholders until the chat exists) -----
+// ----- chat -----
+
+void GuiManager::SetChatPicture(bool open) {
+    if (!_chatButtonImage) return;
+    const auto& picture = open ? _hideChatSprite : _showChatSpriteButton;
+    if (picture) _chatButtonImage->sprite = picture;
+}
 
 void GuiManager::CloseChat() {
     _isShowedChat = false;
+    SetChatPicture(false);
     SetActive(_bigChatPanel, false);
 }
 
@@ -225,14 +245,24 @@ void GuiManager::ShowHideChat() {
         Korvi::AdsManager::HideSmallBanner();
         _isShowedChat = true;
         SetActive(_bigChatPanel, true);
+        // Closing hides the panel at once; opening slides it in from its hidden place each time.
+        if (_bigChatSlide) {
+            _bigChatSlide->EditorShowHideImmediate(false);
+            _bigChatSlide->Show();
+        }
         SetActive(_sendMessageButton, true);
+        SetChatPicture(true);
     }
 }
 
 void GuiManager::EnableDisableChat(bool enabled) {
     SetActive(_bigChatPanelParent, enabled);
-    SetActive(_chatButton, enabled);
+    if (_chatButton) _chatButton->gameObject().SetActive(enabled);
     SetActive(_smallChat, enabled);
+}
+
+void GuiManager::SendMessageChat(const std::string& message) {
+    if (_createrMessageObject) _createrMessageObject->CreateObject(message);
 }
 
 // ----- spawn and build menus -----

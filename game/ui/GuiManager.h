@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/combat/HudPort.h"
+#include "game/social/SocialHudPort.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Delegate.h"
 #include "platform/engine/core/Ref.h"
@@ -25,11 +26,17 @@ class Text;
 class Button;
 class Slider;
 class AudioClip;
+class Image;
+class Sprite;
 }  // namespace engine
 
 namespace game {
 
+class ChatButton;
+class CreaterMessageObject;
+class DefaultMovePanel;
 class DisabelAndEnableTouchPad;
+class PlayerListPanel;
 class WeaponsBlockController;
 class TouchPad;
 
@@ -54,7 +61,7 @@ struct WeaponButtonsPanel {
     engine::Color entryColor{0.2f, 0.2f, 0.2f, 0.85f};
 };
 
-class GuiManager : public engine::Component, public Hud {
+class GuiManager : public engine::Component, public Hud, public SocialHud {
 public:
     // Seconds the respawn button stays non-interactable after death.
     static constexpr float kRespawnLockSeconds = 2.f;
@@ -76,13 +83,20 @@ public:
     // ----- template fields (set by the "PlayerCanvas" builder) -----
     engine::Ref<DisabelAndEnableTouchPad> _disableTouchPad;
     engine::Ref<WeaponsBlockController> _weaponsBlockController;
-    // Chat placeholders: shown and hidden like the rest, inert until chat exists.
+    // The chat: the large panel (sliding in when opened), its button with its two pictures, the
+    // short-lived line's area, the send button, and the maker of the lines.
     engine::Ref<engine::GameObject> _bigChatPanelParent;
     engine::Ref<engine::GameObject> _bigChatPanel;
-    engine::Ref<engine::GameObject> _chatButton;
+    engine::Ref<DefaultMovePanel> _bigChatSlide;
+    engine::Ref<ChatButton> _chatButton;
+    engine::Ref<engine::Image> _chatButtonImage;
+    std::shared_ptr<const engine::Sprite> _showChatSpriteButton;  // the button while the chat is closed
+    std::shared_ptr<const engine::Sprite> _hideChatSprite;        // the button while it is open
     engine::Ref<engine::GameObject> _smallChat;
     engine::Ref<engine::GameObject> _sendMessageButton;
+    engine::Ref<CreaterMessageObject> _createrMessageObject;
     bool _isShowedChat = false;
+    engine::Ref<PlayerListPanel> _statisticPlayerPanel;
     std::vector<engine::Ref<engine::GameObject>> _panels;  // closed together by HideAllPanels
     engine::Ref<engine::GameObject> _blodWindow;
     engine::Ref<engine::GameObject> _carKey;
@@ -119,6 +133,8 @@ public:
     void HideCarKey();
     void ActiveGravityGunButtons(bool active);
     void EnableDisableChat(bool enabled);
+    // Shows a formatted chat line (CreaterMessageObject::CreateObject).
+    void SendMessageChat(const std::string& message) override;
     void PlayBuildSound();
 
     // ----- bound to HUD controls -----
@@ -136,7 +152,7 @@ public:
     void ActiveBuildMenu();
     void Build(std::string pieceName);
     void HideAllPanels();
-    void ShowHideChat();
+    void ShowHideChat() override;
     void DisableFireTouchPad();
     // Stores the look sensitivity under "sens" and applies it.
     void SetSensitivity(float value);
@@ -148,6 +164,10 @@ public:
     engine::GameObject* PlayersListRoot() const override;
     WeaponsBlockController* WeaponStrip() const override;
     engine::Event<int>& WeaponSlotChosen() override { return OnWeaponChanged; }
+
+    // ----- SocialHud, for the chat and the player list -----
+    PlayerListPanel* StatisticPanel() const override;
+    bool IsChatShown() const override { return _isShowedChat; }
 
     // True between a respawn press and the interstitial-closed event that answers it.
     bool RespawnRequested() const { return respawnRequested_; }
@@ -164,6 +184,7 @@ private:
     engine::Routine RespawnPanelRoutine();
     engine::Routine BloodWindowRoutine();
     void CloseChat();
+    void SetChatPicture(bool open);
     void ApplySensitivity();
     void FillWeaponPanel();
 

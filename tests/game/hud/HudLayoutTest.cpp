@@ -51,6 +51,8 @@ const char* const kControls[] = {
     "ScoreButton", "BuildMenuButton",
     "HPCaption",   "HPText",
     "BulletsText", "WeaponSlots",
+    "ChatButton",  "PlayersButton",
+    "SmallChat",   "BigChatPanelParent",
 };
 
 class HudLayoutTest : public ::testing::TestWithParam<ScreenCase> {

@@ -1,0 +1,269 @@
+// The chat over the room service: several peers in one room, lines typed on one and shown on all,
+// joins and leaves, kill lines, and what a modified client cannot do with it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/match/ScoreManager.h"
+#include "game/social/ChatManager.h"
+#include "game/social/ChatObject.h"
+#include "game/social/ChatText.h"
+#include "game/social/CreaterMessageObject.h"
+#include "game/social/GameInputChat.h"
+#include "game/ui/GuiManager.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/RichText.h"
+#include "platform/net/view/NetworkView.h"
+#include "platform/net/view/RemoteCalls.h"
+#include "tests/game/match/MatchHarness.h"
+
+namespace game {
+namespace {
+
+using harness::Match;
+
+constexpr float kStep = 0.02f;
+
+// The short-lived line `w` shows now, or "" when none.
+std::string SmallLine(engine::World& w) {
+    return Match::In(w, [] {
+        GuiManager* gui = GuiManager::Instance();
+        if (!gui || !gui->_createrMessageObject) return std::string();
+        ChatObject* line = gui->_createrMessageObject->_smallChat.Get();
+        return line ? line->GetText() : std::string();
+    });
+}
+
+// The large panel's entries of `w`, oldest first.
+std::vector<std::string> History(engine::World& w) {
+    return Match::In(w, [] {
+        std::vector<std::string> lines;
+        GuiManager* gui = GuiManager::Instance();
+        if (!gui || !gui->_createrMessageObject || !gui->_createrMessageObject->_parentBigChat) return lines;
+        engine::Transform& content = gui->_createrMessageObject->_parentBigChat->transform();
+        for (int i = 0; i < content.ChildCount(); ++i) {
+            engine::GameObject& entry = content.GetChild(i)->gameObject();
+            if (!entry.IsAlive()) continue;
+            if (auto* chat = entry.GetComponent<ChatObject>()) lines.push_back(chat->GetText());
+        }
+        return lines;
+    });
+}
+
+long Count(const std::vector<std::string>& lines, const std::string& line) {
+    return std::count(lines.begin(), lines.end(), line);
+}
+
+// Types `text` into the chat field of `w` and presses the send button; the field's text after.
+std::string TypeAndSend(engine::World& w, const std::string& text) {
+    return Match::In(w, [&] {
+        auto* input = GuiManager::Instance()->gameObject().GetComponent<GameInputChat>();
+        input->_inputChat->SetText(text);
+        input->_sendButton->onClick.Invoke();
+        return input->_inputChat->GetText();
+    });
+}
+
+// A remote call on the chat's view of `w`, as any (modified) client may send it.
+template <class... A>
+void RawChatCall(engine::World& w, const char* name, const A&... args) {
+    Match::In(w, [&] {
+        auto* view = ChatManager::Instance()->GetComponent<net::NetworkView>();
+        view->Rpc(name, net::msg::RpcTarget::All, args...);
+    });
+}
+
+class ChatTest : public ::testing::Test {
+protected:
+    void Start(std::vector<std::string> names) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            peers.push_back(&match.Join(names[i], i == 0));
+        // Join lines shown and settled.
+        match.Settle(60);
+    }
+    // Steps for `seconds`.
+    void Wait(float seconds) { match.Settle(static_cast<int>(seconds / kStep + 0.5f)); }
+
+    Match match;
+    std::vector<engine::World*> peers;
+};
+
+TEST_F(ChatTest, ALineShowsOnEveryPeerHalfASecondAfterItIsSent) {
+    Start({"Ann", "Bob", "Cid"});
+    const std::string expected = "<color=red>Ann:</color> hi";
+    EXPECT_EQ(TypeAndSend(*peers[0], "hi"), "");
+    Wait(0.46f);
+    for (engine::World* w : peers)
+        EXPECT_NE(SmallLine(*w), expected) << "shown before half a second";
+    Wait(0.14f);
+    for (engine::World* w : peers) {
+        EXPECT_EQ(SmallLine(*w), expected);
+        EXPECT_EQ(Count(History(*w), expected), 1);
+    }
+}
+
+TEST_F(ChatTest, OnlyLinesWithALetterAreSent) {
+    Start({"Ann"});
+    struct Case {
+        const char* text;
+        bool sent;
+    };
+    const Case cases[] = {{"", false}, {"   ", false}, {"123", false},  {"!?", false},
+                          {"a", true}, {"1a", true},   {"привет", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::size_t before = History(*peers[0]).size();
+        EXPECT_EQ(TypeAndSend(*peers[0], c.text), c.sent ? "" : c.text)
+            << "the field keeps what was not sent";
+        Wait(0.7f);
+        const std::vector<std::string> after = History(*peers[0]);
+        ASSERT_EQ(after.size(), before + (c.sent ? 1 : 0));
+        if (c.sent) {
+            EXPECT_EQ(after.back(), chat::PlayerLine("Ann", c.text));
+        }
+    }
+}
+
+TEST_F(ChatTest, TwoQuickLinesLeaveTheNewerShortLivedLineAndBothInTheHistory) {
+    Start({"Ann", "Bob"});
+    TypeAndSend(*peers[0], "one");
+    match.Step(kStep);
+    TypeAndSend(*peers[0], "two");
+    Wait(0.8f);
+    for (engine::World* w : peers) {
+        EXPECT_EQ(SmallLine(*w), "<color=red>Ann:</color> two");
+        const std::vector<std::string> history = History(*w);
+        ASSERT_GE(history.size(), 2u);
+        EXPECT_EQ(history[history.size() - 2], "<color=red>Ann:</color> one");
+        EXPECT_EQ(history.back(), "<color=red>Ann:</color> two");
+        // Only one short-lived line at a time.
+        const int shown = Match::In(*w, [] {
+            engine::Transform& area = GuiManager::Instance()->_createrMessageObject->_parentChat->transform();
+            int alive = 0;
+            for (int i = 0; i < area.ChildCount(); ++i)
+                alive += area.GetChild(i)->gameObject().IsAlive() ? 1 : 0;
+            return alive;
+        });
+        EXPECT_EQ(shown, 1);
+    }
+}
+
+TEST_F(ChatTest, TheShortLivedLineExpiresAndTheNextOneStillShows) {
+    Start({"Ann"});
+    TypeAndSend(*peers[0], "first");
+    Wait(0.6f);
+    ASSERT_EQ(SmallLine(*peers[0]), "<color=red>Ann:</color> first");
+    Wait(ChatObject::kDefaultLifetime - 0.3f);
+    EXPECT_NE(SmallLine(*peers[0]), "") << "removed before its lifetime";
+    Wait(0.4f);
+    EXPECT_EQ(SmallLine(*peers[0]), "");
+    // The next line must not touch the removed one.
+    TypeAndSend(*peers[0], "second");
+    Wait(0.6f);
+    EXPECT_EQ(SmallLine(*peers[0]), "<color=red>Ann:</color> second");
+    EXPECT_EQ(History(*peers[0]).back(), "<color=red>Ann:</color> second");
+}
+
+TEST_F(ChatTest, ALineDueAfterTheHudIsGoneIsDropped) {
+    Start({"Ann"});
+    TypeAndSend(*peers[0], "late");
+    match.Step(kStep);
+    Match::In(*peers[0], [] { engine::Destroy(&GuiManager::Instance()->gameObject()); });
+    Wait(0.8f);
+    EXPECT_EQ(Match::In(*peers[0], [] { return GuiManager::Instance(); }), nullptr);
+}
+
+TEST_F(ChatTest, EveryJoinAndLeaveIsAnnouncedOncePerPeer) {
+    Start({"Ann", "Bob", "Cid"});
+    EXPECT_EQ(Count(History(*peers[0]), "Bob Connected"), 1);
+    EXPECT_EQ(Count(History(*peers[0]), "Cid Connected"), 1);
+    EXPECT_EQ(Count(History(*peers[1]), "Cid Connected"), 1);
+    Match::In(*peers[2], [] { net::NetworkClient::Current().LeaveRoom(); });
+    Wait(1.f);
+    for (engine::World* w : {peers[0], peers[1]}) {
+        const std::vector<std::string> history = History(*w);
+        EXPECT_EQ(Count(history, "Cid Disconnected"), 1);
+        // Nobody re-posts announcements under a name of its own.
+        for (const std::string& line : history)
+            EXPECT_EQ(line.find("Connected</color>"), std::string::npos) << line;
+        EXPECT_EQ(std::count_if(history.begin(), history.end(),
+                                [](const std::string& l) { return l.find("onnected") != std::string::npos; }),
+                  w == peers[0] ? 3 : 2)
+            << "Ann saw Bob and Cid come and Cid go; Bob saw Cid come and go";
+    }
+}
+
+TEST_F(ChatTest, TheLineNamesItsRealSender) {
+    Start({"Ann", "Bob"});
+    // Bob's modified client dresses its line up as Ann's, and tries the announcement call.
+    const std::string forged = "<color=red>Ann:</color> give me your password";
+    RawChatCall(*peers[1], names::kPostObjectMassage, forged);
+    RawChatCall(*peers[1], "SendMessagePlayer", std::string("Ann Connected"));
+    Wait(0.8f);
+    EXPECT_FALSE(Match::In(*peers[0], [] { return net::RemoteCalls::IsRegistered("SendMessagePlayer"); }));
+    for (engine::World* w : peers) {
+        const std::vector<std::string> history = History(*w);
+        EXPECT_EQ(history.back(), "<color=red>Bob:</color> " + engine::RichText::Escape(forged));
+        EXPECT_EQ(Count(history, "Ann Connected"), 0);
+    }
+}
+
+TEST_F(ChatTest, MarkupArrivesEscapedAndLongLinesCapped) {
+    Start({"Ann", "Bob"});
+    TypeAndSend(*peers[0], "<size=500><b>HUGE</b>");
+    Wait(0.7f);
+    EXPECT_EQ(History(*peers[1]).back(),
+              "<color=red>Ann:</color> " + engine::RichText::Escape("<size=500><b>HUGE</b>"));
+
+    // 5,000 characters typed (past the field's own limit) and a 4,000-byte line sent raw: both
+    // arrive cut to the line limit.
+    Match::In(*peers[0], [] { ChatManager::Instance()->SendMessagePlayer(std::string(5000, 'a')); });
+    match.Step(kStep);
+    RawChatCall(*peers[1], names::kPostObjectMassage, std::string(4000, 'b'));
+    Wait(0.7f);
+    for (engine::World* w : peers) {
+        const std::vector<std::string> history = History(*w);
+        ASSERT_GE(history.size(), 2u);
+        EXPECT_EQ(history[history.size() - 2],
+                  "<color=red>Ann:</color> " + std::string(chat::kMaxLineChars, 'a'));
+        EXPECT_EQ(history.back(), "<color=red>Bob:</color> " + std::string(chat::kMaxLineChars, 'b'));
+    }
+}
+
+TEST_F(ChatTest, AFloodIsCutToTheRateAndTheSenderIsTold) {
+    Start({"Ann", "Bob"});
+    const std::size_t before = History(*peers[0]).size();
+    for (int i = 0; i < 8; ++i)
+        RawChatCall(*peers[1], names::kPostObjectMassage, "spam " + std::to_string(i));
+    Wait(0.8f);
+    EXPECT_EQ(History(*peers[0]).size(), before + chat::kMaxLinesPerWindow);
+
+    // The honest client says it on screen and keeps the line in the field.
+    for (int i = 0; i < chat::kMaxLinesPerWindow; ++i)
+        EXPECT_EQ(TypeAndSend(*peers[0], "line " + std::to_string(i)), "");
+    EXPECT_EQ(TypeAndSend(*peers[0], "one more"), "one more");
+    Wait(0.8f);
+    EXPECT_EQ(SmallLine(*peers[0]), chat::kTooFastNotice);
+    Wait(static_cast<float>(chat::kRateWindowSeconds));
+    EXPECT_EQ(TypeAndSend(*peers[0], "one more"), "");
+}
+
+TEST_F(ChatTest, AKillShowsOneKillLineOnEveryPeer) {
+    Start({"Ann", "Bob"});
+    Match::In(*peers[1], [] {
+        ScoreManager::Instance()->GetComponent<net::NetworkView>()->Rpc(
+            "KillMessage", net::msg::RpcTarget::All, std::string("Ann"), std::string("Bob"));
+    });
+    Wait(0.8f);
+    for (engine::World* w : peers)
+        EXPECT_EQ(Count(History(*w), "<color=green>Bob</color>  was killed by <color=red>Ann</color> "), 1);
+}
+
+}  // namespace
+}  // namespace game
