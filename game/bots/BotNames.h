@@ -12,6 +12,9 @@ inline constexpr const char* kSetAlive = "SetAlive";
 // From the bot's controller after a hit counted on its copy, buffered: (float health). A peer that
 // joins later starts the bot from it instead of from full health.
 inline constexpr const char* kSyncHealth = "SyncHealth";
+// From the bot's controller when its AI throws a grenade: (Vector3 target). Every copy throws one
+// at the point; only the controller's does damage.
+inline constexpr const char* kThrowGrenade = "ThrowGrenade";
 // Operations of the bots and the spawner that only run locally and are deliberately not reachable.
 inline constexpr const char* kOnDead = "OnDead";
 inline constexpr const char* kOnTakenHit = "OnTakenHit";

@@ -13,6 +13,7 @@ void RegisterBotVocabulary() {
     net::RemoteCalls::Register<BotHealth>(names::kDestroyEnemy, &BotHealth::RpcDestroyEnemy);
     net::RemoteCalls::Register<BotHealth>(names::kSyncHealth, &BotHealth::RpcSyncHealth);
     net::RemoteCalls::Register<BotMotor>(names::kInputFire, &BotMotor::RpcInputFire);
+    net::RemoteCalls::Register<BotMotor>(names::kThrowGrenade, &BotMotor::RpcThrowGrenade);
     net::RemoteCalls::Register<ActorAlive>(names::kSetAlive, &ActorAlive::RpcSetAlive);
 }
 

@@ -10,7 +10,9 @@
 #include "platform/aikit/character/Grenade.h"
 #include "platform/aikit/character/Gun.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/LineRenderer.h"
+#include "platform/engine/render/ParticlePresets.h"
 
 namespace game::bots {
 namespace {
@@ -82,9 +84,16 @@ void BotWeapons::OnTrail(const engine::Vector3& from, const engine::Vector3& to)
 }
 
 void BotGrenade::Start() {
-    if (auto* grenade = GetComponent<aikit::Grenade>())
+    if (auto* grenade = GetComponent<aikit::Grenade>()) {
         grenade->ObjectReached +=
             engine::Delegate<const aikit::GrenadeHit&>::Bind<&BotGrenade::OnReached>(this);
+        grenade->Exploded += engine::Delegate<const engine::Vector3&>::Bind<&BotGrenade::OnExploded>(this);
+    }
+}
+
+void BotGrenade::OnExploded(const engine::Vector3& at) {
+    engine::GameObject* burst = engine::ParticlePresets::Spawn(engine::ParticleEffect::Explosion, at);
+    if (burst && explosion_sound) burst->AddComponent<engine::AudioSource>().PlayOneShot(explosion_sound);
 }
 
 void BotGrenade::OnReached(const aikit::GrenadeHit& hit) {

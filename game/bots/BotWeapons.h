@@ -8,6 +8,8 @@
 //   - anything else: nothing.
 // A grenade carries a BotGrenade that points back at its thrower and resolves through it.
 
+#include <memory>
+
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/math/Vector3.h"
@@ -18,8 +20,9 @@ struct GrenadeHit;
 struct GunHit;
 }  // namespace aikit
 namespace engine {
+class AudioClip;
 class GameObject;
-}
+}  // namespace engine
 
 namespace game::bots {
 
@@ -41,15 +44,18 @@ private:
     bool subscribed_ = false;
 };
 
-// On a grenade a bot throws: its blast's objects go to the thrower's BotWeapons.
+// On a grenade a bot throws: its blast's objects go to the thrower's BotWeapons, and its burst is
+// seen and heard where it explodes.
 class BotGrenade : public engine::Component {
 public:
     engine::Ref<BotWeapons> thrower;
+    std::shared_ptr<engine::AudioClip> explosion_sound;
 
     void Start() override;
 
 private:
     void OnReached(const aikit::GrenadeHit& hit);
+    void OnExploded(const engine::Vector3& at);
 };
 
 }  // namespace game::bots

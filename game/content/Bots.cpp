@@ -26,6 +26,8 @@
 #include "platform/aikit/character/BotTag.h"
 #include "platform/aikit/character/CharacterHealth.h"
 #include "platform/aikit/character/FighterBrain.h"
+#include "platform/aikit/character/Grenade.h"
+#include "platform/aikit/character/GrenadeThrower.h"
 #include "platform/aikit/character/Gun.h"
 #include "platform/aikit/character/Hearing.h"
 #include "platform/aikit/character/Motor.h"
@@ -39,6 +41,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/physics/SphereCollider.h"
 #include "platform/engine/render/BillboardRenderer.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -72,10 +75,11 @@ struct BotKind {
     float damage;       // health points per hit
     float fireRate;     // shots per second
     float engageRange;  // metres
+    bool grenades;      // throws grenades as well
 };
 const BotKind kKinds[] = {
-    {kBotSoldier, {0.32f, 0.36f, 0.2f, 1.f}, {0.9f, 0.12f, 0.1f, 1.f}, 100.f, 3.5f, 6.f, 4.f, 20.f},
-    {kBotGunner, {0.22f, 0.22f, 0.24f, 1.f}, {1.f, 0.55f, 0.05f, 1.f}, 150.f, 2.5f, 4.f, 8.f, 16.f},
+    {kBotSoldier, {0.32f, 0.36f, 0.2f, 1.f}, {0.9f, 0.12f, 0.1f, 1.f}, 100.f, 3.5f, 6.f, 4.f, 20.f, true},
+    {kBotGunner, {0.22f, 0.22f, 0.24f, 1.f}, {1.f, 0.55f, 0.05f, 1.f}, 150.f, 2.5f, 4.f, 8.f, 16.f, false},
 };
 
 void BuildLook(engine::GameObject& root, const BotKind& kind) {
@@ -102,6 +106,26 @@ HPCanvas& BuildBar(engine::GameObject& root) {
     billboard.backgroundColor = {0.f, 0.f, 0.f, 0.55f};
     canvas._billboard = &billboard;
     return canvas;
+}
+
+// A grenade: a small dark ball on a dynamic body that bursts 2.5 s after the throw; what it reaches
+// goes to the thrower's BotWeapons. Made on every copy when the bot throws (never networked).
+constexpr float kGrenadeRadius = 0.09f;  // metres
+engine::GameObject* MakeGrenade(bots::BotWeapons* thrower) {
+    engine::GameObject* o = engine::GameObject::Create("BotGrenade");
+    auto shell = engine::Materials::Create("BotGrenadeShell", {0.16f, 0.2f, 0.12f, 1.f});
+    ModelPart(*o, PrimitiveType::Sphere, "Shell", {0.f, 0.f, 0.f}, Vector3::One() * (kGrenadeRadius * 2.f), shell);
+    auto& body = o->AddComponent<engine::Rigidbody>();
+    body.SetMass(0.4f);
+    o->AddComponent<engine::SphereCollider>().SetRadius(kGrenadeRadius);
+    auto& grenade = o->AddComponent<aikit::Grenade>();
+    grenade.settings.fuseTime = 2.5f;
+    grenade.settings.radius = 5.f;
+    grenade.settings.damage = 70.f;
+    auto& link = o->AddComponent<bots::BotGrenade>();
+    link.thrower = thrower;
+    link.explosion_sound = engine::AudioClip::Load(kDeathSound);
+    return o;
 }
 
 void BuildBot(engine::GameObject& root, const BotKind& kind) {
@@ -132,6 +156,7 @@ void BuildBot(engine::GameObject& root, const BotKind& kind) {
     auto& motor = root.AddComponent<aikit::Motor>();
     motor.settings.moveSpeed = kind.moveSpeed;
     root.AddComponent<aikit::AiFire>();
+    aikit::GrenadeThrower* thrower = kind.grenades ? &root.AddComponent<aikit::GrenadeThrower>() : nullptr;
     root.AddComponent<aikit::Sight>();
     root.AddComponent<aikit::Hearing>();
     auto& brain = root.AddComponent<aikit::FighterBrain>();
@@ -142,7 +167,11 @@ void BuildBot(engine::GameObject& root, const BotKind& kind) {
     root.AddComponent<bots::BotHealth>()._hpCanvas = &bar;
     root.AddComponent<bots::BotMotor>();
     root.AddComponent<bots::ActorAlive>();
-    root.AddComponent<bots::BotWeapons>();
+    auto& weapons = root.AddComponent<bots::BotWeapons>();
+    if (thrower) {
+        engine::Ref<bots::BotWeapons> weaponsRef(&weapons);
+        thrower->makeGrenade = [weaponsRef] { return MakeGrenade(weaponsRef.Get()); };
+    }
     root.AddComponent<bots::SearchPlayers>();
     root.AddComponent<bots::DIsableEnemyOfterDead>();
     root.AddComponent<bots::BotAuthority>();

@@ -40,6 +40,16 @@ struct GrenadeTunables {
     std::uint32_t layerMask = engine::Physics::AllLayers;
 };
 
+struct GrenadeThrowerTunables {
+    float cooldown = 8.f;       // seconds from one throw to the next
+    float minRange = 6.f;       // metres: nearer threats are too close to throw at
+    float maxRange = 22.f;      // metres: farther ones are out of reach
+    float launchAngle = 40.f;   // degrees above the horizon of the throw
+    float handHeight = 1.6f;    // metres above the feet the grenade leaves from
+    float handForward = 0.5f;   // metres in front of the body
+    bool throwLocally = true;   // throw at once on the AI's request (see GrenadeThrower)
+};
+
 struct SightTunables {
     float viewAngle = 120.f;  // degrees, the whole cone around the eyes' forward
     float range = 40.f;       // metres

@@ -4,6 +4,7 @@
 #include "platform/aikit/character/AiFire.h"
 #include "platform/aikit/character/CharacterHealth.h"
 #include "platform/aikit/character/CoverSearch.h"
+#include "platform/aikit/character/GrenadeThrower.h"
 #include "platform/aikit/character/Gun.h"
 #include "platform/aikit/character/Hearing.h"
 #include "platform/aikit/character/Motor.h"
@@ -60,6 +61,11 @@ void FighterBrain::Awake() {
     hearing_ = GetComponent<Hearing>();
     health_ = GetComponent<CharacterHealth>();
     self_ = GetComponent<Actor>();
+}
+
+void FighterBrain::Start() {
+    // Looked up here rather than in Awake: a hand may be added after the brain.
+    thrower_ = GetComponent<GrenadeThrower>();
 }
 
 void FighterBrain::OnEnable() {
@@ -288,6 +294,11 @@ void FighterBrain::Engage(Threat& threat, double now) {
     if (outOfRange && state_ != BrainState::Approach) {
         Enter(BrainState::Approach, now);
         return;
+    }
+    if (state_ == BrainState::Aim || state_ == BrainState::Fire || state_ == BrainState::Reposition) {
+        engine::Ref<FighterBrain> self(this);
+        if (GrenadeThrower* thrower = thrower_.Get()) thrower->RequestThrowAt(threat.lastKnownPosition);
+        if (!self) return;
     }
     switch (state_) {
         case BrainState::Approach: {

@@ -12,8 +12,10 @@
 // threat becomes current. With a Sight on the object the brain refreshes what it sees every
 // Update; without one it relies on SetCurrentThreat. It listens to the object's Hearing and
 // CharacterHealth (hit reactions), moves and turns through the Motor and fires through AiFire,
-// all on the same object. Random choices (aim spread, sideways steps) come from its own seeded
-// generator: the same seed and inputs give the same fight.
+// all on the same object. With a GrenadeThrower there too, it asks it to throw at the threat while
+// aiming, firing or repositioning (the thrower keeps the range and the pace). Random choices (aim
+// spread, sideways steps) come from its own seeded generator: the same seed and inputs give the
+// same fight.
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +33,7 @@ namespace aikit {
 
 class Actor;
 class AiFire;
+class GrenadeThrower;
 class CharacterHealth;
 class Hearing;
 class Motor;
@@ -79,6 +82,7 @@ public:
     const std::optional<engine::Vector3>& CoverSpot() const { return cover_; }
 
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -98,6 +102,7 @@ private:
 
     engine::Ref<Motor> motor_;
     engine::Ref<AiFire> fire_;
+    engine::Ref<GrenadeThrower> thrower_;
     engine::Ref<Sight> sight_;
     engine::Ref<Hearing> hearing_;
     engine::Ref<CharacterHealth> health_;

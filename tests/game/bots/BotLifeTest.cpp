@@ -15,6 +15,8 @@
 #include "platform/aikit/character/Actor.h"
 #include "platform/aikit/character/AiFire.h"
 #include "platform/aikit/character/FighterBrain.h"
+#include "platform/aikit/character/Grenade.h"
+#include "platform/aikit/character/GrenadeThrower.h"
 #include "platform/aikit/character/Gun.h"
 #include "platform/aikit/character/Motor.h"
 #include "platform/engine/core/Transform.h"
@@ -276,6 +278,52 @@ TEST(BotLifeTest, InAThreePeerRoomOneBotShotDamagesAPlayerOnceAndCreditsNobody) 
                 EXPECT_EQ(PlayerProperties::GetKills(p.actor), 0) << w->Config().name << " " << p.nickname;
             EXPECT_EQ(PlayerProperties::GetDeaths(victimActor), 1);
         });
+}
+
+TEST(BotLifeTest, ABotsGrenadeFliesOnEveryPeerAndOnlyTheControllersBurstDamages) {
+    BotsMatch match(0);
+    match.Join("a");
+    engine::World& b = match.Join("b");
+    engine::World& c = match.Join("c");
+    engine::World& master = MasterOf(match);
+    engine::World& victimPeer = &master == &c ? b : c;
+    const engine::Vector3 feet =
+        BotsMatch::In(victimPeer, [] { return GameManager::Instance()->player->transform().Position(); });
+    // Out of reach until disarmed, so that its mind throws nothing of its own.
+    const std::int32_t bot = MakeSoldier(master, feet + engine::Vector3{0.f, 0.f, -60.f});
+    match.RunSeconds(1.f);
+    Disarm(match, bot);
+    BotsMatch::In(master, [&] {
+        BotById(bot)->transform().SetPositionAndRotation(feet + engine::Vector3{0.f, 0.f, -10.f},
+                                                         engine::Quaternion::Identity());
+    });
+    match.RunSeconds(1.f);
+    int thrown = 0;
+    float reported = 0.f;  // what the controller's burst did to the victim
+    for (auto& w : match.worlds)
+        BotsMatch::In(*w, [&, isMaster = w.get() == &master] {
+            auto* hand = BotById(bot)->GetComponent<aikit::GrenadeThrower>();
+            ASSERT_NE(hand, nullptr);
+            hand->Thrown.Add([&thrown, &reported, isMaster](aikit::Grenade& g) {
+                ++thrown;
+                if (!isMaster) return;
+                g.ObjectReached.Add([&reported](const aikit::GrenadeHit& hit) {
+                    if (hit.object->GetComponentInParent<PlayerManager>()) reported += hit.damage;
+                });
+            });
+        });
+    const bool agreed = BotsMatch::In(master, [&] {
+        return BotById(bot)->GetComponent<aikit::GrenadeThrower>()->RequestThrowAt(feet);
+    });
+    ASSERT_TRUE(agreed);
+    match.RunSeconds(0.5f);
+    EXPECT_EQ(thrown, 3) << "every copy shows the throw";
+    match.RunSeconds(3.f);
+    ASSERT_GT(reported, 0.f) << "the burst reached the victim";
+    BotsMatch::In(victimPeer, [&] {
+        auto* life = GameManager::Instance()->player->GetComponent<PlayerManager>();
+        EXPECT_NEAR(life->current_hp, 100.f - reported, 1e-3f) << "one burst, one hit";
+    });
 }
 
 TEST(BotLifeTest, TheBotTargetsTheNearestLivingPlayerAndMovesOnWhenItDies) {
