@@ -43,6 +43,8 @@ InputMapping InputMapping::Desktop() {
         {"Plus", {KeyCode::Plus, KeyCode::Equals, KeyCode::KeypadPlus}},
         {"Minus", {KeyCode::Minus, KeyCode::KeypadMinus}},
         {"Music", {KeyCode::M}},
+        {"Vehicle", {KeyCode::F}},
+        {"Interact", {KeyCode::X}},
     };
     return m;
 }

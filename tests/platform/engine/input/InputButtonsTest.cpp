@@ -223,6 +223,7 @@ TEST_F(InputTest, DesktopMappingNamesTheGameButtons) {
         {"Pause", KeyCode::Escape}, {"Rotate", KeyCode::F},          {"Freeze", KeyCode::G},
         {"Plus", KeyCode::Plus},    {"Plus", KeyCode::Equals},       {"Plus", KeyCode::KeypadPlus},
         {"Minus", KeyCode::Minus},  {"Minus", KeyCode::KeypadMinus}, {"Music", KeyCode::M},
+        {"Interact", KeyCode::X},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
