@@ -2,6 +2,7 @@
 
 #include "game/common/NetworkNames.h"
 #include "game/content/ContentParts.h"
+#include "game/content/Interactables.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchVocabulary.h"
 #include "platform/engine/core/GameObject.h"
@@ -75,6 +76,7 @@ void RegisterContent() {
     content::RegisterMenuScenes();
     content::RegisterLobbyScene();
     content::RegisterMaps();
+    content::RegisterInteractables();
 
     // The real map takes over the framework's placeholder of the same name and index.
     engine::SceneManager::ReplaceScene(names::kDesert, content::BuildDesert, names::kDesertIndex);

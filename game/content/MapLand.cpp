@@ -2,6 +2,7 @@
 // around the yard in the middle, a fenced paddock and round hay bales give low cover, hills rise
 // in the corners, a pond and trees fill the meadows.
 
+#include "game/content/Interactables.h"
 #include "game/content/MapKit.h"
 #include "game/content/Maps.h"
 #include "platform/engine/core/GameObject.h"
@@ -112,6 +113,15 @@ void BuildLand() {
     n = 0;
     for (const Vector3& t : trees)
         Tree("Tree " + std::to_string(++n), t, bark, leaves);
+
+    // A run round the farm: the arrow over the player's head points at the next checkpoint.
+    PlaceCheckpointCourse("Farm Run", {{0.f, 0.f, -32.f},
+                                       {18.f, 0.f, -18.f},
+                                       {30.f, 0.f, 6.f},
+                                       {6.f, 0.f, 24.f},
+                                       {-26.f, 0.f, 20.f},
+                                       {-30.f, 0.f, -10.f},
+                                       {-8.f, 0.f, -28.f}});
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 40.f, -62.f};

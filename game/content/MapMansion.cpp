@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/content/Interactables.h"
 #include "game/content/MapKit.h"
 #include "game/content/Maps.h"
 #include "platform/engine/render/Material.h"
@@ -73,6 +74,21 @@ void House(const kit::MaterialPtr& floor, const kit::MaterialPtr& wall, const ki
             kit::Pillar("Hall Column " + std::to_string(++n), {x, kFloorTop, z}, 0.35f, kStorey, stone);
 }
 
+// The front door, shut at the start, and its brass button on the wall beside it.
+void FrontDoor(const kit::MaterialPtr& wall) {
+    constexpr float kDoorHeight = 3.2f;
+    kit::Block("Front Door Lintel", {0.f, kFloorTop + (kDoorHeight + kStorey) * 0.5f, kHouseFront},
+               {3.f, kStorey - kDoorHeight, kThickness}, wall);
+    DoorPlan door;
+    door.name = "Front Door";
+    door.hinge = {-1.5f, kFloorTop, kHouseFront};
+    door.width = 3.f;
+    door.height = kDoorHeight;
+    door.buttonAt = {2.1f, kFloorTop + 1.3f, kHouseFront};
+    door.buttonName = "Front door";
+    PlaceDoor(door);
+}
+
 }  // namespace
 
 void BuildMansion() {
@@ -103,6 +119,7 @@ void BuildMansion() {
     kit::OuterWalls(kHalfSize, kWallHeight, brick);
     kit::Decor(engine::PrimitiveType::Cube, "Gate", {0.f, 1.8f, -kHalfSize + 0.4f}, {6.f, 3.6f, 0.4f}, wood);
     House(parquet, plaster, slate, marble);
+    FrontDoor(plaster);
 
     // The front: driveway, hedges on both sides with gaps, the fountain.
     kit::Decor(engine::PrimitiveType::Cube, "Driveway", {0.f, 0.01f, -27.f}, {6.f, 0.02f, 36.f}, gravel);

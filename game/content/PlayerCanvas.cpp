@@ -11,6 +11,7 @@
 #include "game/common/FindObject.h"
 #include "game/common/NetworkNames.h"
 #include "game/content/Content.h"
+#include "game/content/Interactables.h"
 #include "game/content/ContentParts.h"
 #include "game/content/UiKit.h"
 #include "game/player/JumpButton.h"
@@ -306,6 +307,7 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     BuildPlayerList(root, gui, kMenuCentre);
     BuildRespawnPanel(root, gui);
     BuildWaveCanvas(root);
+    BuildInteractPanel(root);
 
     // The red flash of a hit, over everything but never catching the pointer.
     engine::GameObject& blod = ui::Cover(root, "BlodWindow", ui::palette::kHitFlash, false);
