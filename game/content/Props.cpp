@@ -34,9 +34,15 @@
 #include "platform/engine/system/WorldLocal.h"
 #include "platform/net/view/NetworkView.h"
 #include "platform/net/view/TransformSync.h"
+#include "platform/voice/Recorder.h"
+#include "platform/voice/Speaker.h"
 
 namespace game::content {
 namespace {
+
+// Voices: full volume within this many metres of the talker, silent beyond the second distance.
+constexpr float kVoiceFullVolumeMetres = 8.f;
+constexpr float kVoiceSilentMetres = 120.f;
 
 using engine::Color;
 using engine::Vector3;
@@ -246,6 +252,15 @@ const PropKind* FindProp(const std::string& name) {
 
 void BuildChatAudio(engine::GameObject& root) {
     auto& view = root.AddComponent<net::NetworkView>();
+    // The owner's voice comes from where the character stands and fades with distance.
+    auto& source = root.AddComponent<engine::AudioSource>();
+    source.SetPlayOnAwake(false);
+    source.SetSpatialBlend(1.f);
+    source.SetMinDistance(kVoiceFullVolumeMetres);
+    source.SetMaxDistance(kVoiceSilentMetres);
+    source.SetRolloffMode(engine::AudioRolloffMode::Linear);
+    root.AddComponent<voice::Recorder>();
+    root.AddComponent<voice::Speaker>().source = &source;
     root.AddComponent<PlayerVoiceController>();
     view.Observe(root.AddComponent<net::TransformSync>());
 }

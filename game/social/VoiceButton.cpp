@@ -1,0 +1,68 @@
+#include "game/social/VoiceButton.h"
+
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/system/WorldLocal.h"
+#include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/InputField.h"
+
+namespace game {
+namespace {
+
+struct TalkEvents {
+    engine::Event<> start;
+    engine::Event<> stop;
+};
+engine::WorldLocal<TalkEvents> g_talk;
+
+// Typing a "v" into the chat is not talking.
+bool TextFieldHasKeyboard() {
+    const engine::EventSystem* events = engine::EventSystem::Current();
+    const engine::GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
+    const engine::InputField* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+    return field && field->IsFocused();
+}
+
+}  // namespace
+
+engine::Event<>& VoiceButton::OnStartVoice() {
+    return g_talk.Get().start;
+}
+
+engine::Event<>& VoiceButton::OnStopVoice() {
+    return g_talk.Get().stop;
+}
+
+void VoiceButton::Set(bool& which, bool held) {
+    if (which == held) return;
+    const bool was = IsHeld();
+    which = held;
+    ShowHeld();
+    if (!was && IsHeld()) OnStartVoice().InvokeGuarded("VoiceButton.OnStartVoice");
+    if (was && !IsHeld()) OnStopVoice().InvokeGuarded("VoiceButton.OnStopVoice");
+}
+
+void VoiceButton::ShowHeld() const {
+    if (plate) plate->color = IsHeld() ? talkingColor : idleColor;
+}
+
+void VoiceButton::OnPointerDown(engine::PointerEventData&) {
+    Set(pointerHeld_, true);
+}
+
+void VoiceButton::OnPointerUp(engine::PointerEventData&) {
+    Set(pointerHeld_, false);
+}
+
+void VoiceButton::Update() {
+    if (engine::Input::GetKeyDown(kTalkKey) && !TextFieldHasKeyboard()) Set(keyHeld_, true);
+    if (keyHeld_ && !engine::Input::GetKey(kTalkKey)) Set(keyHeld_, false);
+}
+
+void VoiceButton::OnDisable() {
+    Set(pointerHeld_, false);
+    Set(keyHeld_, false);
+}
+
+}  // namespace game
