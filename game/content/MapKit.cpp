@@ -9,6 +9,7 @@
 #include "game/content/ContentParts.h"
 #include "game/match/GameManager.h"
 #include "game/match/SpawnPoint.h"
+#include "game/social/MuteManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/BoxCollider.h"
@@ -141,6 +142,7 @@ GameManager& SetUpMatch(const MatchPlan& plan) {
     managerObject->transform().SetPosition(plan.managerPosition);
     managerObject->AddComponent<net::NetworkView>(kManagerViewId);
     GameManager& manager = managerObject->AddComponent<GameManager>();
+    managerObject->AddComponent<MuteManager>();  // who this peer hears
     manager.scene_camera = overview;
     for (const std::string& name : SpawnMenuObjects())
         manager.spawnMenuObjects.insert(name);

@@ -14,6 +14,7 @@
 #include "game/content/Interactables.h"
 #include "game/content/ContentParts.h"
 #include "game/content/UiKit.h"
+#include "game/content/VoiceHud.h"
 #include "game/player/JumpButton.h"
 #include "game/player/TouchPad.h"
 #include "game/ui/ButtonManager.h"
@@ -307,6 +308,7 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     BuildPlayerList(root, gui, kMenuCentre);
     BuildRespawnPanel(root, gui);
     BuildWaveCanvas(root);
+    BuildVoiceHud(root);
     BuildInteractPanel(root);
 
     // The red flash of a hit, over everything but never catching the pointer.

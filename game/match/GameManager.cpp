@@ -12,6 +12,7 @@
 #include "game/match/BotOwnership.h"
 #include "game/match/SpawnPoint.h"
 #include "game/player/PlayerMyController.h"
+#include "game/social/MuteManager.h"
 #include "game/social/PlayerVoiceController.h"
 #include "game/social/PlayersPanelManager.h"
 #include "platform/engine/core/GameObject.h"
@@ -191,6 +192,7 @@ engine::Routine GameManager::RespawnRoutine(float respawnTime) {
 void GameManager::UpdatePlayer() {
     if (_playerController) _playerController->UpdatePlayerID(Net().LocalActor());
     OnNewPlayer().Invoke();
+    if (MuteManager* mutes = MuteManager::Instance()) mutes->UpdatePlayers();
 }
 
 void GameManager::NewPlayer() {
