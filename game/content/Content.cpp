@@ -73,6 +73,7 @@ void RegisterContent() {
     content::RegisterHealthTemplates();
     content::RegisterPropTemplates();
     content::RegisterBotTemplates();
+    content::RegisterHelicopterTemplate();
     content::RegisterMenuScenes();
     content::RegisterLobbyScene();
     content::RegisterMaps();

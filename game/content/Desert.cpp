@@ -51,6 +51,9 @@ void BuildDesert() {
     kit::Block("Cover 2", {-16.f, 0.6f, -6.f}, {1.2f, 1.2f, 1.2f}, crate);
     kit::Block("Cover 3", {18.f, 0.6f, -8.f}, {2.4f, 1.2f, 1.2f}, crate, -30.f);
 
+    // The helicopter, on the open sand by the south wall.
+    PlaceHelicopter({-12.f, 0.f, -33.f}, 90.f, kit::kHelicopterViewId);
+
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 30.f, -45.f};
     plan.cameraTarget = {0.f, 0.f, 0.f};

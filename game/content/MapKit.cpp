@@ -10,6 +10,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/SpawnPoint.h"
 #include "game/social/MuteManager.h"
+#include "game/vehicles/IsInsideObject.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/BoxCollider.h"
@@ -48,6 +49,7 @@ engine::GameObject* Block(const std::string& name, Vector3 position, Vector3 siz
                           const MaterialPtr& material, float yaw) {
     engine::GameObject* o = Decor(engine::PrimitiveType::Cube, name, position, size, material, yaw);
     o->AddComponent<engine::BoxCollider>();
+    o->SetLayer(IsInsideObject::kBlockingLayer);
     return o;
 }
 
@@ -57,6 +59,7 @@ engine::GameObject* Mound(const std::string& name, Vector3 position, float radiu
     engine::GameObject* o = Decor(engine::PrimitiveType::Sphere, name, position,
                                   {radius * 2.f, radius * 0.5f, radius * 2.f}, material);
     o->AddComponent<engine::SphereCollider>().SetRadius(0.5f);
+    o->SetLayer(IsInsideObject::kBlockingLayer);
     return o;
 }
 
@@ -67,6 +70,7 @@ engine::GameObject* Pillar(const std::string& name, Vector3 base, float radius, 
         Decor(engine::PrimitiveType::Cylinder, name, base + Vector3{0.f, height * 0.5f, 0.f},
               {radius * 2.f, height * 0.5f, radius * 2.f}, material);
     o->AddComponent<engine::CapsuleCollider>();
+    o->SetLayer(IsInsideObject::kBlockingLayer);
     return o;
 }
 

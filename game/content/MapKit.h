@@ -5,7 +5,9 @@
 // network view, the spawn points, the match services, props, bonus points and the health box).
 //
 // Everything here creates scene objects in the scene being built; the world owns them. Positions
-// are in metres, angles in degrees. The ground's top face is at y = 0.
+// are in metres, angles in degrees. The ground's top face is at y = 0. Everything solid here
+// (ground, walls, blocks, mounds, pillars) is on IsInsideObject::kBlockingLayer, which the
+// vehicles' probes read as solid.
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +38,8 @@ inline constexpr std::int32_t kManagerViewId = 1;
 // The bot spawner's scene view (2 is the score manager's, MatchServices.cpp).
 inline constexpr std::int32_t kSpawnerViewId = 3;
 inline constexpr std::int32_t kFirstSpawnViewId = 10;
+// The helicopter's scene view.
+inline constexpr std::int32_t kHelicopterViewId = 190;
 inline constexpr std::int32_t kLastSceneViewId = 199;
 
 // A static box of `size` metres centred at `position`, turned by `yaw` about the vertical, with a

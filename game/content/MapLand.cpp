@@ -2,6 +2,7 @@
 // around the yard in the middle, a fenced paddock and round hay bales give low cover, hills rise
 // in the corners, a pond and trees fill the meadows.
 
+#include "game/content/ContentParts.h"
 #include "game/content/Interactables.h"
 #include "game/content/MapKit.h"
 #include "game/content/Maps.h"
@@ -122,6 +123,9 @@ void BuildLand() {
                                        {-26.f, 0.f, 20.f},
                                        {-30.f, 0.f, -10.f},
                                        {-8.f, 0.f, -28.f}});
+
+    // The helicopter, on the west meadow.
+    PlaceHelicopter({-30.f, 0.f, 8.f}, 90.f, kit::kHelicopterViewId);
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 40.f, -62.f};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/content/ContentParts.h"
 #include "game/content/Interactables.h"
 #include "game/content/MapKit.h"
 #include "game/content/Maps.h"
@@ -145,6 +146,9 @@ void BuildMansion() {
         for (const float z : {-28.5f, -23.5f})
             kit::Pillar("Gazebo Post " + std::to_string(++n), {x, 0.f, z}, 0.15f, 3.f, marble);
     kit::Block("Gazebo Roof", {-28.f, 3.2f, -26.f}, {6.f, 0.4f, 6.f}, slate);
+
+    // The helicopter, on the east lawn in front of the house.
+    PlaceHelicopter({26.f, 0.f, -26.f}, 0.f, kit::kHelicopterViewId);
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 36.f, -58.f};

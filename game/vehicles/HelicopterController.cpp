@@ -1,0 +1,136 @@
+#include "game/vehicles/HelicopterController.h"
+
+#include "game/vehicles/HeliControlPanel.h"
+#include "game/vehicles/HeliRotorController.h"
+#include "game/vehicles/IsInsideObject.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Time.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/physics/Rigidbody.h"
+
+namespace game {
+
+namespace {
+
+using engine::Input;
+using engine::KeyCode;
+
+engine::GameObject* Child(const engine::Transform& root, const char* name) {
+    engine::Transform* found = root.Find(name);
+    return found ? &found->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void HelicopterController::SetEngineForce(float value) {
+    _engineForce = value;
+    if (engine::AudioSource* sound = HelicopterSound.Get()) sound->SetPitch(EnginePitch(value));
+}
+
+HeliTuning HelicopterController::Tuning() const {
+    return {TurnForce,       ForwardForce,         ForwardTiltForce, TurnTiltForce,
+            EffectiveHeight, turnTiltForcePercent, turnForcePercent};
+}
+
+HeliControls HelicopterController::HeldControls() {
+    const ControlPanel::Flags& panel = ControlPanel::Held();
+    HeliControls c;
+    c.up = panel.up || Input::GetKey(KeyCode::Space);
+    c.down = panel.down || Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::C);
+    c.forward = panel.forward || Input::GetKey(KeyCode::W) || Input::GetKey(KeyCode::UpArrow);
+    c.back = panel.back || Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::DownArrow);
+    c.left = panel.left || Input::GetKey(KeyCode::A) || Input::GetKey(KeyCode::LeftArrow);
+    c.right = panel.right || Input::GetKey(KeyCode::D) || Input::GetKey(KeyCode::RightArrow);
+    return c;
+}
+
+void HelicopterController::RegisterVocabulary() {
+    net::RemoteCalls::Register<HelicopterController>(kHeliSeat.takenMessage,
+                                                     &HelicopterController::heliTaken);
+    net::RemoteCalls::Register<HelicopterController>(kHeliSeat.freeMessage, &HelicopterController::heliFree);
+}
+
+void HelicopterController::SetEngineVolume(float volume) {
+    if (engine::AudioSource* sound = HelicopterSound.Get()) sound->SetVolume(volume);
+}
+
+void HelicopterController::Awake() {
+    VehicleSeat::Awake();
+    if (!GroundCheck)
+        if (engine::GameObject* probe = Child(transform(), "GroundCheck"))
+            GroundCheck = probe->GetComponent<IsInsideObject>();
+}
+
+void HelicopterController::SetRotorSpeeds(float main, float tail) {
+    if (HeliRotorController* rotor = MainRotorController.Get()) rotor->SetRotarSpeed(main);
+    if (HeliRotorController* rotor = SubRotorController.Get()) rotor->SetRotarSpeed(tail);
+}
+
+void HelicopterController::FixedUpdate() {
+    VehicleSeat::FixedUpdate();
+    if (!canDrive) return;
+    engine::Rigidbody* body = HelicopterModel.Get();
+    if (!body) return;
+    IsOnGround = GroundCheck && GroundCheck->InsideObject();
+
+    HeliFlightState state{_engineForce, hMove, hTilt, hTurn};
+    const HeliBody facts{body->Mass(), body->Position().y, IsOnGround};
+    const HeliStepResult step =
+        StepHeliFlight(state, HeldControls(), Tuning(), facts, engine::Time::FixedDeltaTime());
+    SetRotorSpeeds(step.mainRotorSpeed, step.tailRotorSpeed);
+    SetEngineForce(state.engineForce);
+    hMove = state.hMove;
+    hTilt = state.hTilt;
+    hTurn = state.hTurn;
+    if (step.stopped) return;
+
+    body->AddRelativeTorque(step.turnTorque);
+    body->AddRelativeForce(step.lift);
+    body->AddRelativeTorque(step.yawTorque);
+    body->AddRelativeForce(step.thrust);
+    engine::Transform& t = body->transform();
+    t.SetLocalRotation(engine::Quaternion::Euler(step.pitch, t.LocalEulerAngles().y, step.roll));
+}
+
+void HelicopterController::StartFlying() {
+    for (HeliRotorController* rotor : {MainRotorController.Get(), SubRotorController.Get()})
+        if (rotor) rotor->canDrive = true;
+    if (engine::Rigidbody* body = HelicopterModel.Get()) {
+        // A copy that followed another driver's stream was kinematic; the driver simulates.
+        body->SetIsKinematic(false);
+        body->SetConstraints(engine::RigidbodyConstraints::None);
+        body->WakeUp();
+    }
+}
+
+void HelicopterController::Park() {
+    for (HeliRotorController* rotor : {MainRotorController.Get(), SubRotorController.Get()})
+        if (rotor) {
+            rotor->canDrive = false;
+            rotor->SetRotarSpeed(0.f);
+        }
+    SetEngineForce(0.f);
+    // Nothing of the last flight carries into the next one, and no button hidden while held
+    // keeps pushing.
+    hMove = {};
+    hTilt = {};
+    hTurn = 0.f;
+    ControlPanel::ReleaseAll();
+    engine::Rigidbody* body = HelicopterModel.Get();
+    if (!body) return;
+    body->AddRelativeTorque({});
+    body->AddRelativeForce({0.f, -1.f, 0.f});
+    if (body->IsKinematic()) return;
+    // Upright before the freeze: frozen tilted, a parked helicopter would stay on its side.
+    engine::Transform& t = body->transform();
+    t.SetLocalRotation(engine::Quaternion::Euler(0.f, t.LocalEulerAngles().y, 0.f));
+    const engine::Vector3 spin = body->AngularVelocity();
+    body->SetAngularVelocity({0.f, spin.y, 0.f});
+    body->SetConstraints(engine::RigidbodyConstraints::FreezeRotationX |
+                         engine::RigidbodyConstraints::FreezeRotationZ);
+}
+
+}  // namespace game

@@ -1,0 +1,97 @@
+#pragma once
+// HelicopterController: the flyable helicopter. Its flight (HeliFlight) runs on the driver's peer
+// only, every physics step while canDrive; the other peers follow the helicopter's network view.
+// Getting in and out is the vehicles' shared seat (VehicleSeat, row kHeliSeat); the helicopter
+// adds its own steps: rotors, engine sound, and the body's constraints.
+//
+// Template: the root carries the rigid body (HelicopterModel), the engine sound, the network view
+// and this component; children "GroundCheck" (an IsInsideObject probe under the skids), the
+// rotors (HeliRotorController), "Heli Camera", "Respawn" and "BackUpRespawn" (IsInsideObject
+// probes where the pilot gets out).
+
+#include <cstdint>
+
+#include "game/vehicles/HeliFlight.h"
+#include "game/vehicles/VehicleSeat.h"
+#include "platform/engine/core/Ref.h"
+#include "platform/engine/math/Vector2.h"
+#include "platform/net/view/RemoteCalls.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+
+class HeliRotorController;
+class IsInsideObject;
+
+class HelicopterController : public VehicleSeat {
+public:
+    HelicopterController() : VehicleSeat(kHeliSeat) {}
+
+    // The seat's "heliTaken" / "heliFree" handlers, reachable by every peer (checked by the seat).
+    static void RegisterVocabulary();
+
+    // ----- template -----
+    engine::Ref<engine::AudioSource> HelicopterSound;
+    engine::Ref<engine::Rigidbody> HelicopterModel;
+    engine::Ref<HeliRotorController> MainRotorController;
+    engine::Ref<HeliRotorController> SubRotorController;
+    float TurnForce = 3.f;
+    float ForwardForce = 10.f;
+    float ForwardTiltForce = 20.f;
+    float TurnTiltForce = 30.f;
+    float EffectiveHeight = 100.f;
+    float turnTiltForcePercent = 1.5f;
+    float turnForcePercent = 1.3f;
+    engine::Ref<IsInsideObject> GroundCheck;  // found at start: the child "GroundCheck"
+
+    // ----- seat (VehicleSeat: curPlayer, canDrive) -----
+    std::int32_t& playerInHeli = driver;
+    bool& heliOccupied = occupied;
+
+    // ----- flight state -----
+    engine::Vector2 hMove{};
+    engine::Vector2 hTilt{};
+    float hTurn = 0.f;
+    bool IsOnGround = true;
+
+    float EngineForce() const { return _engineForce; }
+    // Stores the value and sets the engine sound's pitch (EnginePitch).
+    void SetEngineForce(float value);
+
+    HeliTuning Tuning() const;
+    // The controls held this step: the on-screen panel's flags and the desktop keys.
+    static HeliControls HeldControls();
+
+    // The helicopter's own steps of getting in: rotors on, body free (the seat sets canDrive
+    // and the engine volume).
+    void StartFlying();
+    // The helicopter's own steps of getting out: rotors and engine off, every input released,
+    // the body levelled (yaw kept) and frozen about its X and Z axes so that it stays upright.
+    void Park();
+
+    // Get in / get out (the HUD's "HeliKeys" and "Leave Heli", the desktop's seat key).
+    void GetInHeli() { GetIn(); }
+    void GetOutHeli() { GetOut(); }
+    void heliTaken(const net::RpcInfo& info) { OnTaken(info); }
+    void heliFree(const net::RpcInfo& info) { OnFree(info); }
+
+    void Awake() override;
+    void FixedUpdate() override;
+
+protected:
+    void OnGetInPrepare() override { StartFlying(); }
+    void OnGetOutShutDown() override { Park(); }
+    void SetEngineVolume(float volume) override;
+
+private:
+    void SetRotorSpeeds(float main, float tail);
+
+    float _engineForce = 0.f;
+};
+
+}  // namespace game
