@@ -1,6 +1,7 @@
 #include "game/social/ChatManager.h"
 
 #include "game/social/SocialHudPort.h"
+#include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/WorldLocal.h"
