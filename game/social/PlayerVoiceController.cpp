@@ -129,7 +129,8 @@ std::int32_t PlayerVoiceController::ID() const {
 }
 
 bool PlayerVoiceController::IsLocal() const {
-    return _view && _view->IsMine();
+    // Without a view the object is nobody else's (the recorder sees it the same way).
+    return !_view || _view->IsMine();
 }
 
 bool PlayerVoiceController::IsTransmitting() const {

@@ -63,7 +63,7 @@ public:
     void SetPlayerTransform(engine::Transform* transform);
     // The owner's actor number (0 without a view).
     std::int32_t ID() const;
-    // Whether this peer owns the object.
+    // Whether this peer owns the object (one without a network view counts as its own).
     bool IsLocal() const;
     bool IsTransmitting() const;
 
