@@ -74,6 +74,7 @@ void RegisterContent() {
     content::RegisterPropTemplates();
     content::RegisterBotTemplates();
     content::RegisterHelicopterTemplate();
+    content::RegisterPlaneTemplates();
     content::RegisterMenuScenes();
     content::RegisterLobbyScene();
     content::RegisterMaps();

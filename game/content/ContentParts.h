@@ -68,6 +68,14 @@ void RegisterHelicopterTemplate();
 engine::GameObject* PlaceHelicopter(engine::Vector3 position, float yaw, std::int32_t sceneViewId);
 void AttachHeliControls(engine::GameObject& canvas);
 
+// Plane.cpp: the plane template, its on-screen aircraft controls "MobileAircraftControls" and
+// the planes' remote calls; PlacePlane puts a plane resting on the ground at `ground` into the map
+// being built as a scene object (view kPlaneViewId; MapKit.h lists the other scene view ids).
+inline constexpr const char* kPlaneTemplate = "Plane";
+inline constexpr std::int32_t kPlaneViewId = 195;
+void RegisterPlaneTemplates();
+engine::GameObject* PlacePlane(engine::Vector3 ground, float yaw, std::int32_t sceneViewId);
+
 // ----- match services and scenes -----
 // MatchServices.cpp: the score manager and the other per-match services on a map's
 // match-manager object (every map calls it).

@@ -54,6 +54,10 @@ void BuildDesert() {
     // The helicopter, on the open sand by the south wall.
     PlaceHelicopter({-12.f, 0.f, -33.f}, 90.f, kit::kHelicopterViewId);
 
+    // The plane on the open strip along the north wall, facing east: room to take off and climb
+    // over the east wall.
+    PlacePlane({-35.f, 0.f, 35.f}, 90.f, kPlaneViewId);
+
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 30.f, -45.f};
     plan.cameraTarget = {0.f, 0.f, 0.f};

@@ -127,6 +127,10 @@ void BuildLand() {
     // The helicopter, on the west meadow.
     PlaceHelicopter({-30.f, 0.f, 8.f}, 90.f, kit::kHelicopterViewId);
 
+    // The plane on the open strip along the north side, facing east: room to take off and climb
+    // over the east wall.
+    PlacePlane({-43.f, 0.f, 24.f}, 90.f, kPlaneViewId);
+
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 40.f, -62.f};
     plan.cameraTarget = {0.f, 0.f, 0.f};

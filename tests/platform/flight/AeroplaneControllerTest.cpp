@@ -190,5 +190,29 @@ TEST_F(FlightScene, TakesOffClimbsBanksLandsAndStops) {
     }
 }
 
+// A right-hand circuit back to the strip it took off from, as on a map whose open ground is all
+// there is: it lines up, touches down near the point and stops on the strip.
+TEST_F(FlightScene, FliesACircuitBackToItsStrip) {
+    Ground();
+    AeroplaneController& plane = MakePlane({0.f, kRestHeight, 0.f}, 1.f);
+    StepSeconds(0.5f);
+    plane.parked = false;
+    plane.immobilized = false;
+    TestPilot pilot(plane, 15.f, 0.f);
+    const Vector3 touchdown{0.f, 0.f, 10.f};
+    pilot.SetRunway({touchdown, {0.f, 0.f, 1.f}});
+    for (int i = 0; i < 10000 && !pilot.Done(); ++i) {
+        pilot.Fly(Dt());
+        Step();
+    }
+    const Vector3 at = plane.Body()->Position();
+    ASSERT_TRUE(pilot.Done()) << "stuck in phase " << static_cast<int>(pilot.phase()) << " at " << at.x << ", " << at.z;
+    EXPECT_NEAR(pilot.TouchdownPoint().x, 0.f, 4.f);
+    EXPECT_NEAR(pilot.TouchdownPoint().z, touchdown.z, 30.f);
+    EXPECT_NEAR(at.x, 0.f, 4.f);
+    EXPECT_LT(at.z - pilot.TouchdownPoint().z, 50.f);
+    EXPECT_GT(pilot.MaxTurn(), 170.f);
+}
+
 }  // namespace
 }  // namespace flight_test
