@@ -25,7 +25,10 @@ void RunScripted(const std::vector<Scripted>& script, int frame) {
             if (frame == s.frame - 1 || frame == s.frame) engine::InputFeed::SetMousePosition(feed);
             if (frame == s.frame) engine::InputFeed::MouseButtonDown(0);
             if (frame == s.frame + 1) engine::InputFeed::MouseButtonUp(0);
-        } else if (frame == s.frame) {
+        } else if (s.kind == Scripted::Kind::Hold) {
+            if (frame == s.frame) engine::InputFeed::KeyDown(s.key);
+            if (frame == s.until) engine::InputFeed::KeyUp(s.key);
+        } else if (s.kind == Scripted::Kind::Text && frame == s.frame) {
             engine::InputFeed::AddText(s.payload);
         }
     }
@@ -43,6 +46,13 @@ Drivers::Drivers(const Options& options)
 void Drivers::BeforeFrame(int frame) {
     if (killFrame_ > 0 && frame >= killFrame_) DriveRespawn();
     RunScripted(script_, frame);
+    for (Scripted& s : script_) {
+        if (s.kind != Scripted::Kind::Board || frame < s.frame || s.until != 0) continue;
+        if (game::BoardVehicle(s.payload)) {
+            engine::Log::Info("client: the local player drives '" + s.payload + "'");
+            s.until = frame + 1;  // boarded: done
+        }
+    }
     if (explodeFrame_ > 0 && frame >= explodeFrame_ && !detonated_) {
         if (const std::optional<int> count = game::DetonatePropsNearLocalCharacter(kExplodeReach)) {
             engine::Log::Info("client: set off " + std::to_string(*count) + " exploding props");

@@ -84,6 +84,31 @@ struct SecondsOption {
     double* target;
 };
 
+// The keys --hold takes: the letters, the digits and these.
+constexpr const char* kKeyNames =
+    "A to Z, 0 to 9, Space, LeftControl, LeftShift, UpArrow, DownArrow, LeftArrow, RightArrow";
+
+engine::KeyCode KeyNamed(std::string_view name) {
+    if (name.size() == 1) {
+        const char c = name[0];
+        if (c >= 'A' && c <= 'Z')
+            return static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::A) + (c - 'A'));
+        if (c >= 'a' && c <= 'z')
+            return static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::A) + (c - 'a'));
+        if (c >= '0' && c <= '9')
+            return static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha0) + (c - '0'));
+    }
+    static constexpr std::pair<std::string_view, engine::KeyCode> kNamed[] = {
+        {"Space", engine::KeyCode::Space},           {"LeftControl", engine::KeyCode::LeftControl},
+        {"LeftShift", engine::KeyCode::LeftShift},   {"UpArrow", engine::KeyCode::UpArrow},
+        {"DownArrow", engine::KeyCode::DownArrow},   {"LeftArrow", engine::KeyCode::LeftArrow},
+        {"RightArrow", engine::KeyCode::RightArrow},
+    };
+    for (const auto& [text, key] : kNamed)
+        if (name == text) return key;
+    return engine::KeyCode::None;
+}
+
 std::optional<EarlyExit> ReadScripted(const std::string& text, Scripted::Kind kind, Scripted& out) {
     struct Form {
         const char* option;
@@ -92,19 +117,42 @@ std::optional<EarlyExit> ReadScripted(const std::string& text, Scripted::Kind ki
     };
     static constexpr Form kForms[] = {{"--press", "BUTTON@FRAME", "Score@300"},
                                       {"--click", "X,Y@FRAME in pixels from the top-left", "640,360@300"},
-                                      {"--type", "TEXT@FRAME", "Ann@310"}};
+                                      {"--type", "TEXT@FRAME", "Ann@310"},
+                                      {"--hold", "KEY@FROM-TO", "Space@300-600"},
+                                      {"--board", "VEHICLE@FRAME", "Helicopter@200"}};
     const Form& form = kForms[static_cast<int>(kind)];
     const auto at = text.rfind('@');
     if (at == std::string::npos || at == 0 || at + 1 >= text.size())
         return Refuse(kExitBadValue, std::string(form.option) + " wants " + form.form + ", e.g. " +
                                          form.example + " (got " + Quoted(text) + ")");
-    const std::string frame = text.substr(at + 1);
+    std::string frame = text.substr(at + 1);
+    std::string until;
+    if (kind == Scripted::Kind::Hold) {
+        const auto dash = frame.find('-');
+        if (dash == std::string::npos || dash == 0 || dash + 1 >= frame.size())
+            return Refuse(kExitBadValue, std::string(form.option) + " wants " + form.form + ", e.g. " +
+                                             form.example + " (got " + Quoted(text) + ")");
+        until = frame.substr(dash + 1);
+        frame = frame.substr(0, dash);
+    }
     const std::optional<int> frameNumber = WholeNumber(frame, 0, kMaxFrame);
     if (!frameNumber)
         return Refuse(kExitBadValue, std::string("the frame of ") + form.option + " " + Quoted(text) +
                                          " must be a whole number from 0 to " + std::to_string(kMaxFrame) +
                                          " (got " + Quoted(frame) + ")");
     out = Scripted{kind, text.substr(0, at), {}, *frameNumber};
+    if (kind == Scripted::Kind::Hold) {
+        const std::optional<int> last = WholeNumber(until, *frameNumber + 1, kMaxFrame);
+        if (!last)
+            return Refuse(kExitBadValue, "the last frame of --hold " + Quoted(text) +
+                                             " must be a whole number after the first, up to " +
+                                             std::to_string(kMaxFrame) + " (got " + Quoted(until) + ")");
+        out.until = *last;
+        out.key = KeyNamed(out.payload);
+        if (out.key == engine::KeyCode::None)
+            return Refuse(kExitBadValue,
+                          "--hold knows no key " + Quoted(out.payload) + "; the keys are " + kKeyNames);
+    }
     if (kind == Scripted::Kind::Click) {
         const auto comma = out.payload.find(',');
         const std::optional<int> x =
@@ -253,6 +301,8 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
     std::vector<std::string> presses;  // "Button@frame"
     std::vector<std::string> clicks;   // "x,y@frame", pixels from the top-left
     std::vector<std::string> typed;    // "text@frame"
+    std::vector<std::string> holds;    // "key@from-to"
+    std::vector<std::string> boards;   // "vehicle@frame"
     std::string bots;
     const std::string frameRange = "1 to " + std::to_string(kMaxFrame);
     FrameOption frameOptions[] = {
@@ -306,6 +356,12 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
         ->type_name("X,Y@FRAME");
     app.add_option("--type", typed, "type text at a frame, e.g. Ann@310 (repeatable)")
         ->type_name("TEXT@FRAME");
+    app.add_option("--hold", holds,
+                   "hold a keyboard key from one frame to another, e.g. Space@300-600 (repeatable)")
+        ->type_name("KEY@FROM-TO");
+    app.add_option("--board", boards,
+                   "from a frame on, take the local character into a vehicle, e.g. Helicopter@200")
+        ->type_name("VEHICLE@FRAME");
     app.add_option("--explode-frame", explodeFrame.text,
                    "in a match, set off the exploding props near the local character at this frame")
         ->type_name("N");
@@ -366,7 +422,11 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
                                          : engine::RuntimePlatform::Desktop;
 
     const std::pair<const std::vector<std::string>*, Scripted::Kind> scripted[] = {
-        {&presses, Scripted::Kind::Button}, {&clicks, Scripted::Kind::Click}, {&typed, Scripted::Kind::Text}};
+        {&presses, Scripted::Kind::Button},
+        {&clicks, Scripted::Kind::Click},
+        {&typed, Scripted::Kind::Text},
+        {&holds, Scripted::Kind::Hold},
+        {&boards, Scripted::Kind::Board}};
     for (const auto& [texts, kind] : scripted) {
         for (const std::string& text : *texts) {
             Scripted s;

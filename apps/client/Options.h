@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/input/KeyCode.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/PlatformTypes.h"
@@ -29,14 +30,17 @@ inline constexpr int kExitUnknownOption = 109;  // an option or argument the cli
 inline constexpr int kExitMissingValue = 114;   // an option without its value
 
 // Scripted input at a frame: a virtual button (--press "Score@300"), a left click at a screen
-// point (--click "640,360@300", pixels from the top-left, as on a screenshot) or typed text
-// (--type "Ann@310").
+// point (--click "640,360@300", pixels from the top-left, as on a screenshot), typed text
+// (--type "Ann@310"), a keyboard key held from one frame to another (--hold "Space@300-600") or
+// the local character boarding a vehicle from a frame on (--board "Helicopter@200").
 struct Scripted {
-    enum class Kind { Button, Click, Text };
+    enum class Kind { Button, Click, Text, Hold, Board };
     Kind kind = Kind::Button;
     std::string payload;
     engine::Vector2 point;
     int frame = 0;
+    int until = 0;  // Hold: the frame the key is let go
+    engine::KeyCode key = engine::KeyCode::None;
 };
 
 struct Options {
@@ -63,7 +67,7 @@ struct Options {
     int bots = -1;
     int explodeFrame = 0;
     bool autopilot = false;
-    std::vector<Scripted> script;  // --press, --click and --type, in that order
+    std::vector<Scripted> script;  // --press, --click, --type, --hold and --board, in that order
 };
 
 // How reading the command line ends the run at once: the exit status and what to print, the usage

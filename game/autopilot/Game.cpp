@@ -13,6 +13,7 @@
 #include "game/menus/LobbyConnection.h"
 #include "game/ui/GameSceneOffers.h"
 #include "game/ui/GuiManager.h"
+#include "game/vehicles/VehicleSeat.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/ui/Button.h"
@@ -127,6 +128,23 @@ std::optional<int> DetonatePropsNearLocalCharacter(float reach) {
         ++count;
     }
     return count;
+}
+
+bool BoardVehicle(std::string_view name) {
+    engine::GameObject* vehicle = engine::GameObject::Find(name);
+    VehicleSeat* seat = vehicle ? vehicle->GetComponent<VehicleSeat>() : nullptr;
+    if (!seat) return false;
+    if (seat->canDrive) return true;
+    engine::GameObject* character = LocalCharacter();
+    if (!character || seat->occupied || seat->IsRequesting()) return false;
+    if (seat->curPlayer.Get() == character) {
+        seat->GetIn();
+        return seat->canDrive;
+    }
+    // Where the seat would let a driver out is beside its door, inside the entry zone.
+    engine::Vector3 door;
+    if (seat->ExitPosition(door)) character->transform().SetPosition(door);
+    return false;
 }
 
 }  // namespace game

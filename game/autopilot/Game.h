@@ -79,5 +79,10 @@ void PressRespawn();
 // Sets off the exploding props within `reach` metres of the local character (each blows up on its
 // owner and chains as in play); how many. Nothing while there is no local character.
 std::optional<int> DetonatePropsNearLocalCharacter(float reach);
+// Takes the local character to the door of the vehicle scene object `name` ("Helicopter", "Plane",
+// a car's name) and gets in there once the seat lets it, as a player pressing the enter button
+// would. Call it frame after frame: true once the local player drives that vehicle; false while on
+// the way, and when there is no such vehicle or no local character.
+bool BoardVehicle(std::string_view name);
 
 }  // namespace game

@@ -51,8 +51,8 @@ void BuildDesert() {
     kit::Block("Cover 2", {-16.f, 0.6f, -6.f}, {1.2f, 1.2f, 1.2f}, crate);
     kit::Block("Cover 3", {18.f, 0.6f, -8.f}, {2.4f, 1.2f, 1.2f}, crate, -30.f);
 
-    // The helicopter, on the open sand by the south wall.
-    PlaceHelicopter({-12.f, 0.f, -33.f}, 90.f, kit::kHelicopterViewId);
+    // The helicopter, on the open sand by the south wall, nose to the town.
+    PlaceHelicopter({-12.f, 0.f, -33.f}, 20.f, kit::kHelicopterViewId);
 
     // The plane on the open strip along the north wall, facing east: room to take off and climb
     // over the east wall.

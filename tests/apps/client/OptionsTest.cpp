@@ -155,6 +155,17 @@ TEST_F(OptionsTest, EveryRefusalSaysWhatIsWrongAndWhatIsRight) {
         {{"--click", "40000,5@3"}, 2, "the point of --click"},
         {{"--type", "Ann"}, 2, "client: --type wants TEXT@FRAME, e.g. Ann@310 (got \"Ann\")"},
         {{"--type", "Ann@x"}, 2, "the frame of --type \"Ann@x\" must be a whole number"},
+        {{"--hold", "Space@300"},
+         2,
+         "client: --hold wants KEY@FROM-TO, e.g. Space@300-600 (got \"Space@300\")"},
+        {{"--hold", "Space@300-"}, 2, "--hold wants KEY@FROM-TO"},
+        {{"--hold", "Space@x-600"}, 2, "the frame of --hold \"Space@x-600\" must be a whole number"},
+        {{"--hold", "Space@300-300"},
+         2,
+         "the last frame of --hold \"Space@300-300\" must be a whole number after the first, up to 10000000 "
+         "(got \"300\")"},
+        {{"--hold", "Enter@1-2"}, 2, "--hold knows no key \"Enter\"; the keys are A to Z, 0 to 9, Space"},
+        {{"--board", "Helicopter"}, 2, "--board wants VEHICLE@FRAME, e.g. Helicopter@200"},
         // What the parser itself refuses.
         {{"--bogus"},
          109,
@@ -212,14 +223,26 @@ TEST_F(OptionsTest, AcceptedValuesAreRead) {
     Options o;
     const std::string data = (folder_ / "new" / "data").string();
     const std::string shot = (folder_ / "shot.png").string();
-    ASSERT_FALSE(
-        Parse({"--frames",       "10000000",   "--seconds",    "2.5",       "--fixed-dt",     "0.02",
-               "--server",       "[::1]:7350", "--scene",      "Sample",    "--switch-scene", "Desert",
-               "--switch-frame", "0",          "--kill-frame", "1",         "--platform",     "android",
-               "--log-level",    "WARNING",    "--nickname",   "Ann",       "--data",         data.c_str(),
-               "--screenshot",   shot.c_str(), "--press",      "Score@300", "--click",        "640,360@301",
-               "--type",         "a@b@0"},
-              o));
+    ASSERT_FALSE(Parse({"--frames",       "10000000",
+                        "--seconds",      "2.5",
+                        "--fixed-dt",     "0.02",
+                        "--server",       "[::1]:7350",
+                        "--scene",        "Sample",
+                        "--switch-scene", "Desert",
+                        "--switch-frame", "0",
+                        "--kill-frame",   "1",
+                        "--platform",     "android",
+                        "--log-level",    "WARNING",
+                        "--nickname",     "Ann",
+                        "--data",         data.c_str(),
+                        "--screenshot",   shot.c_str(),
+                        "--press",        "Score@300",
+                        "--click",        "640,360@301",
+                        "--type",         "a@b@0",
+                        "--hold",         "w@10-20",
+                        "--hold",         "LeftControl@5-6",
+                        "--board",        "Helicopter@200"},
+                       o));
     EXPECT_EQ(o.frames, 10000000);
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
     EXPECT_DOUBLE_EQ(o.fixedDt, 0.02);
@@ -232,7 +255,7 @@ TEST_F(OptionsTest, AcceptedValuesAreRead) {
     EXPECT_EQ(o.platform, engine::RuntimePlatform::Android);
     EXPECT_EQ(o.logLevel, engine::LogLevel::Warning);
     EXPECT_TRUE(o.nicknameGiven);
-    ASSERT_EQ(o.script.size(), 3u);
+    ASSERT_EQ(o.script.size(), 6u);
     EXPECT_EQ(o.script[0].kind, Scripted::Kind::Button);
     EXPECT_EQ(o.script[0].payload, "Score");
     EXPECT_EQ(o.script[0].frame, 300);
@@ -243,6 +266,14 @@ TEST_F(OptionsTest, AcceptedValuesAreRead) {
     // Typed text may hold '@': the frame is after the last one.
     EXPECT_EQ(o.script[2].payload, "a@b");
     EXPECT_EQ(o.script[2].frame, 0);
+    EXPECT_EQ(o.script[3].kind, Scripted::Kind::Hold);
+    EXPECT_EQ(o.script[3].key, engine::KeyCode::W);
+    EXPECT_EQ(o.script[3].frame, 10);
+    EXPECT_EQ(o.script[3].until, 20);
+    EXPECT_EQ(o.script[4].key, engine::KeyCode::LeftControl);
+    EXPECT_EQ(o.script[5].kind, Scripted::Kind::Board);
+    EXPECT_EQ(o.script[5].payload, "Helicopter");
+    EXPECT_EQ(o.script[5].frame, 200);
 }
 
 // The menu's field and the room server keep the same rule: 16 characters (not bytes), a letter.
