@@ -157,8 +157,8 @@ void BuildInteractPanel(engine::GameObject& hudRoot) {
     ui::Label(key, "X", kHudText.Size(20));
 
     engine::GameObject& passwordPanel = ui::Place(panel, "PasswordPanel", {0.5f, 0.f}, {0, 24}, {300, 44});
-    const ui::FieldStyle field{ui::palette::kLobbyField, ui::TextStyle{}.Tint(ui::palette::kBlack),
-                               ui::palette::kLobbyHint, kPasswordLimit};
+    const ui::FieldStyle field{ui::palette::kHudButton, kHudText.Size(20), ui::palette::kMenuMuted,
+                               kPasswordLimit};
     engine::InputField& input =
         ui::PlaceInputField(passwordPanel, "PasswordInput", "Password", {0.f, 0.5f}, {105, 0}, {210, 44},
                             field, engine::InputField::ContentType::Password);

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "game/player/LocalPlayer.h"
 #include "game/sandbox/Checkpoint.h"
 #include "game/sandbox/CheckpointController.h"
 #include "game/sandbox/LookAtTargetController.h"
@@ -16,19 +15,14 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "tests/game/sandbox/LocalCharacterStub.h"
 
 namespace game {
 namespace {
 
 using engine::Vector3;
 
-// What the match manager publishes: the local character.
-class LocalCharacterStub : public engine::Component, public LocalPlayerSource {
-public:
-    engine::Ref<engine::GameObject> character;
-    engine::GameObject* LocalCharacter() const override { return character.Get(); }
-    void Awake() override { LocalPlayerPort::Register(*this); }
-};
+using testing::LocalCharacterStub;
 
 engine::GameObject& Body(const char* name, Vector3 at) {
     engine::GameObject* o = engine::GameObject::Create(name);

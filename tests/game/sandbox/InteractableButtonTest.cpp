@@ -15,6 +15,8 @@
 #include "platform/engine/core/World.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/CapsuleCollider.h"
+#include "platform/engine/physics/SphereCollider.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/ui/Canvas.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+#include "tests/game/sandbox/LocalCharacterStub.h"
 
 namespace game {
 namespace {
@@ -83,8 +86,9 @@ protected:
     int clicks = 0;
 };
 
-// The 7 m ray: a button at 6 m is offered with its name, one at 8 m is not; what the camera looks
-// at shows at the next check, up to 10 frames later.
+// The 7 m ray: a button at 6 m is offered with its name, one at 8 m is not; the local character's
+// own body does not hide a button; what the camera looks at shows at the next check, up to 10
+// frames later.
 TEST_F(InteractFixture, TheRayOffersButtonsWithinSevenMetresAtEachCheck) {
     struct Case {
         float distance;
@@ -105,6 +109,20 @@ TEST_F(InteractFixture, TheRayOffersButtonsWithinSevenMetresAtEachCheck) {
         EXPECT_EQ(manager->currentButton.Get(), nullptr);
         EXPECT_FALSE(Shown());
     }
+
+    // The local character stands between the camera and the button, as over the shoulder: the ray
+    // passes through its body and its feet trigger.
+    engine::GameObject* body = engine::GameObject::Create("Character");
+    body->transform().SetPosition({0.f, 0.f, 2.f});
+    body->AddComponent<engine::CapsuleCollider>();
+    engine::GameObject* feet = engine::GameObject::Create("Feet");
+    feet->transform().SetParent(&body->transform(), false);
+    feet->AddComponent<engine::SphereCollider>().SetIsTrigger(true);
+    engine::GameObject::Create("Match")->AddComponent<testing::LocalCharacterStub>().character = body;
+    InteractableButton& behind = Button(5.f);
+    Frames(11);
+    EXPECT_EQ(manager->currentButton.Get(), &behind);
+    engine::Destroy(&behind.gameObject());
 
     Frames(1);
     manager->frames = 0;  // a check has just run
