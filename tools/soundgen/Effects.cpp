@@ -183,17 +183,38 @@ Samples HeliRotor() {
     return out;
 }
 
+// A propeller plane's engine, looped: a piston drone at 90 firings a second with its harmonics,
+// the propeller's buzz at twice that, and a little filtered noise for the air. Whole-hertz
+// partials over one second, so the loop is seamless.
+Samples PlaneEngine() {
+    Samples out(static_cast<std::size_t>(kSampleRate));
+    const float partials[][2] = {{90.f, 1.f}, {180.f, 0.6f}, {270.f, 0.35f}, {360.f, 0.2f}, {540.f, 0.08f}};
+    Noise noise(0x9A1E);
+    LowPass air;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(static_cast<int>(i));
+        float s = 0.f;
+        for (const auto& p : partials)
+            s += p[1] * std::sin(2.f * kPi * p[0] * t);
+        // Each firing a short bark: the drone swells and fades 90 times a second.
+        const float bark = 0.75f + 0.25f * std::sin(2.f * kPi * 90.f * t + 0.6f);
+        out[i] = s * bark + 0.25f * air.Process(noise.Next(), 900.f);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<Effect> MakeEffects() {
     std::vector<Effect> effects{
-        {"Shot", Shot()},          {"HeavyShot", HeavyShot()}, {"Launch", Launch()},
-        {"Flame", Flame()},        {"Explosion", Explosion()}, {"EngineHum", EngineHum()},
-        {"Click", Click()},        {"Pickup", Pickup()},       {"Hit", Hit()},
-        {"HeliRotor", HeliRotor()}};
+        {"Shot", Shot()},           {"HeavyShot", HeavyShot()},    {"Launch", Launch()},
+        {"Flame", Flame()},         {"Explosion", Explosion()},    {"EngineHum", EngineHum()},
+        {"Click", Click()},         {"Pickup", Pickup()},          {"Hit", Hit()},
+        {"HeliRotor", HeliRotor()}, {"PlaneEngine", PlaneEngine()}};
     for (Effect& e : effects) {
         Normalize(e.samples, kPeak);
-        if (e.name != "EngineHum" && e.name != "HeliRotor") FadeOut(e.samples, kEndFade);
+        if (e.name != "EngineHum" && e.name != "HeliRotor" && e.name != "PlaneEngine")
+            FadeOut(e.samples, kEndFade);
     }
     return effects;
 }

@@ -13,8 +13,8 @@ struct Effect {
     Samples samples;   // mono at kSampleRate, peak below 1
 };
 
-// Every effect: Shot, Explosion, EngineHum and HeliRotor (both loop seamlessly: whole cycles of
-// every partial), Click, Pickup, Hit.
+// Every effect: Shot, Explosion, EngineHum, HeliRotor and PlaneEngine (these three loop
+// seamlessly: whole cycles of every partial), Click, Pickup, Hit.
 std::vector<Effect> MakeEffects();
 
 }  // namespace soundgen
