@@ -5,6 +5,7 @@
 #include "game/social/PlayerMute.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Toggle.h"
 #include "platform/net/view/NetworkClient.h"
 
 namespace game {
@@ -14,7 +15,14 @@ void StatisticPlayerPanel::Init(const net::Player& player) {
     _nickname = player.nickname;
     if (_nameText) _nameText->SetText(_nickname);
     UpdateStatistic();
-    if (_toggle && _id == net::NetworkClient::Current().LocalActor()) _toggle->gameObject().SetActive(false);
+    if (!_toggle) return;
+    if (_id == net::NetworkClient::Current().LocalActor()) {
+        _toggle->gameObject().SetActive(false);
+    } else if (_toggle->_myToogle) {
+        // A player muted before (an earlier row, mute-everybody) shows as muted.
+        _toggle->_myToogle->SetIsOnWithoutNotify(IsPlayerVoiceMuted(_id));
+        _toggle->_isMute = _toggle->_myToogle->IsOn();
+    }
 }
 
 void StatisticPlayerPanel::UpdateStatistic() {

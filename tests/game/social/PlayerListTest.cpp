@@ -11,6 +11,7 @@
 
 #include "game/common/PlayerProperties.h"
 #include "game/match/ScoreManager.h"
+#include "game/social/MuteManager.h"
 #include "game/social/MuteToggle.h"
 #include "game/social/PlayerListPanel.h"
 #include "game/social/PlayersPanelManager.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Toggle.h"
 #include "platform/net/view/NetworkView.h"
 #include "tests/game/match/MatchHarness.h"
 
@@ -156,6 +158,38 @@ TEST(PlayerListTest, LeavesRemoveTheRowAndContradictingCallsAreIgnored) {
         EXPECT_EQ(Actors(*w), RoomActors(*w));
         EXPECT_EQ(Actors(*w).count(cidActor), 0u);
     }
+}
+
+TEST(PlayerListTest, ARowsMuteSwitchMutesExactlyThatPlayer) {
+    Match match;
+    engine::World& ann = match.Join("Ann", true);
+    engine::World& bob = match.Join("Bob", false);
+    engine::World& cid = match.Join("Cid", false);
+    match.Settle(80);
+    const std::int32_t bobActor = harness::Actor(bob);
+    const std::int32_t cidActor = harness::Actor(cid);
+    const std::int32_t annActor = harness::Actor(ann);
+    Match::In(ann, [&] {
+        // The switches work while the list is open, where the player can reach them.
+        GuiManager::Instance()->StatisticPanel()->ShowPanel();
+        for (StatisticPlayerPanel* row : GuiManager::Instance()->StatisticPanel()->GetPanelList())
+            if (row->ID() == bobActor) row->_toggle->_myToogle->SetIsOn(true);
+        EXPECT_TRUE(MuteManager::IsActorMuted(bobActor));
+        EXPECT_FALSE(MuteManager::IsActorMuted(cidActor));
+        EXPECT_FALSE(MuteManager::IsActorMuted(annActor));
+    });
+    // Nobody else's list changes.
+    Match::In(cid, [&] { EXPECT_FALSE(MuteManager::IsActorMuted(bobActor)); });
+    // A row made again (the start rows, a rejoin of the list) shows the mute as it stands.
+    Match::In(ann, [&] {
+        PlayerListPanel* list = GuiManager::Instance()->StatisticPanel();
+        list->RemovePanel(bobActor);
+        list->AddPanel(*net::NetworkClient::Current().Client().FindPlayer(bobActor));
+        for (StatisticPlayerPanel* row : list->GetPanelList())
+            if (row->ID() == bobActor) {
+                EXPECT_TRUE(row->_toggle->_myToogle->IsOn());
+            }
+    });
 }
 
 TEST(PlayerListTest, AKillRefreshesTheCountsAndTheOrder) {
