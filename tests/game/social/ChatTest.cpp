@@ -16,6 +16,8 @@
 #include "game/ui/GuiManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/input/InputFeed.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/RichText.h"
@@ -252,6 +254,74 @@ TEST_F(ChatTest, AFloodIsCutToTheRateAndTheSenderIsTold) {
     EXPECT_EQ(SmallLine(*peers[0]), chat::kTooFastNotice);
     Wait(static_cast<float>(chat::kRateWindowSeconds));
     EXPECT_EQ(TypeAndSend(*peers[0], "one more"), "");
+}
+
+TEST_F(ChatTest, DesktopKeysOpenSendAndCloseAndTypingIsNoGameInput) {
+    Start({"Ann"});
+    engine::World& ann = *peers[0];
+    auto feed = [&](auto&& f) {
+        Match::In(ann, f);
+        match.Step(kStep);
+    };
+    auto typing = [&] {
+        return Match::In(ann, [] {
+            return GuiManager::Instance()->gameObject().GetComponent<GameInputChat>()->IsTyping();
+        });
+    };
+    auto field = [&] {
+        return Match::In(ann, [] {
+            return GuiManager::Instance()->gameObject().GetComponent<GameInputChat>()->_inputChat->GetText();
+        });
+    };
+    auto shown = [&] { return Match::In(ann, [] { return GuiManager::Instance()->IsChatShown(); }); };
+    auto vertical = [&] { return Match::In(ann, [] { return engine::Input::GetAxisRaw("Vertical"); }); };
+
+    // T opens the chat with the caret in the field; the T itself is not typed into it.
+    feed([] {
+        engine::InputFeed::KeyDown(engine::KeyCode::T);
+        engine::InputFeed::AddText("t");
+    });
+    feed([] { engine::InputFeed::KeyUp(engine::KeyCode::T); });
+    EXPECT_TRUE(typing());
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(field(), "");
+
+    // W typed into the chat moves nobody.
+    feed([] {
+        engine::InputFeed::KeyDown(engine::KeyCode::W);
+        engine::InputFeed::AddText("w");
+    });
+    feed([] {});
+    EXPECT_EQ(vertical(), 0.f);
+    EXPECT_EQ(field(), "w");
+
+    // Enter sends and closes; W still held is no walk until it is pressed again.
+    feed([] { engine::InputFeed::KeyDown(engine::KeyCode::Return); });
+    feed([] { engine::InputFeed::KeyUp(engine::KeyCode::Return); });
+    EXPECT_FALSE(typing());
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(field(), "");
+    feed([] {});
+    EXPECT_EQ(vertical(), 0.f);
+    feed([] { engine::InputFeed::KeyUp(engine::KeyCode::W); });
+    feed([] {});
+    feed([] { engine::InputFeed::KeyDown(engine::KeyCode::W); });
+    EXPECT_EQ(vertical(), 1.f);
+    feed([] { engine::InputFeed::KeyUp(engine::KeyCode::W); });
+    Wait(0.6f);
+    EXPECT_EQ(SmallLine(ann), "<color=red>Ann:</color> w");
+
+    // Enter opens too, and Escape closes without sending.
+    feed([] { engine::InputFeed::KeyDown(engine::KeyCode::Return); });
+    feed([] { engine::InputFeed::KeyUp(engine::KeyCode::Return); });
+    EXPECT_TRUE(typing());
+    feed([] { engine::InputFeed::AddText("draft"); });
+    feed([] { engine::InputFeed::KeyDown(engine::KeyCode::Escape); });
+    feed([] { engine::InputFeed::KeyUp(engine::KeyCode::Escape); });
+    EXPECT_FALSE(typing());
+    EXPECT_FALSE(shown());
+    Wait(0.6f);
+    EXPECT_EQ(SmallLine(ann), "<color=red>Ann:</color> w");
 }
 
 TEST_F(ChatTest, AKillShowsOneKillLineOnEveryPeer) {
