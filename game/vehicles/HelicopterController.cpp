@@ -53,6 +53,26 @@ void HelicopterController::RegisterVocabulary() {
     net::RemoteCalls::Register<HelicopterController>(kHeliSeat.freeMessage, &HelicopterController::heliFree);
 }
 
+void HelicopterController::heliTaken(const net::RpcInfo& info) {
+    OnTaken(info);
+    if (canDrive || !occupied) return;
+    for (HeliRotorController* rotor : {MainRotorController.Get(), SubRotorController.Get()})
+        if (rotor) {
+            rotor->canDrive = true;
+            rotor->SetRotarSpeed(kShownRotorSpeed);
+        }
+}
+
+void HelicopterController::heliFree(const net::RpcInfo& info) {
+    OnFree(info);
+    if (canDrive || occupied) return;
+    for (HeliRotorController* rotor : {MainRotorController.Get(), SubRotorController.Get()})
+        if (rotor) {
+            rotor->canDrive = false;
+            rotor->SetRotarSpeed(0.f);
+        }
+}
+
 void HelicopterController::SetEngineVolume(float volume) {
     if (engine::AudioSource* sound = HelicopterSound.Get()) sound->SetVolume(volume);
 }

@@ -77,8 +77,12 @@ public:
     // Get in / get out (the HUD's "HeliKeys" and "Leave Heli", the desktop's seat key).
     void GetInHeli() { GetIn(); }
     void GetOutHeli() { GetOut(); }
-    void heliTaken(const net::RpcInfo& info) { OnTaken(info); }
-    void heliFree(const net::RpcInfo& info) { OnFree(info); }
+    // The seat's messages. Copies that do not drive spin the rotors at kShownRotorSpeed while the
+    // seat is taken: only the driver knows the engine force, and a helicopter flying past with
+    // still blades looks broken.
+    void heliTaken(const net::RpcInfo& info);
+    void heliFree(const net::RpcInfo& info);
+    static constexpr float kShownRotorSpeed = kMaxRotorSpeed;
 
     void Awake() override;
     void FixedUpdate() override;

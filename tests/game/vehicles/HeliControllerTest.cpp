@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/common/FindObject.h"
 #include "game/content/Content.h"
 #include "game/content/ContentParts.h"
 #include "game/vehicles/HeliControlPanel.h"
@@ -13,12 +14,15 @@
 #include "game/vehicles/HeliRotorController.h"
 #include "game/vehicles/HelicopterController.h"
 #include "game/vehicles/IsInsideObject.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Ref.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/scene/Templates.h"
 #include "platform/engine/ui/EventData.h"
 
 namespace game {
@@ -277,6 +281,95 @@ TEST_F(HeliWorld, PanelButtonsHoldTheirFlags) {
         EXPECT_FALSE(ControlPanel::Held().*c.flag) << c.button << " hidden while held";
         holder->SetActive(true);
     }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The helicopter's seat outside a room: the HUD, the camera and the character on getting in and
+// out, with the exit blocked or not.
+class HeliSeatWorld : public HeliWorld {
+protected:
+    engine::Ref<engine::GameObject> character;
+
+    void SetUp() override {
+        HeliWorld::SetUp();
+        ASSERT_NE(engine::Templates::Instantiate("PlayerCanvas"), nullptr);
+        character = engine::Templates::Instantiate(
+            "MyPlayer_Red", heli->transform().Find("Respawn")->Position(), engine::Quaternion::Identity());
+        ASSERT_TRUE(character);
+        Step(0.2f);
+        ASSERT_EQ(heli->curPlayer.Get(), character.Get());
+    }
+    static bool Shown(const char* name) {
+        engine::GameObject* o = FindObject::FindHud(name);
+        return o && o->ActiveSelf();
+    }
+    static engine::GameObject* HeliCamera(HelicopterController& heli) {
+        return &heli.transform().Find("Heli Camera")->gameObject();
+    }
+};
+
+TEST_F(HeliSeatWorld, HudCameraAndCharacterFollowTheSeat) {
+    EXPECT_TRUE(Shown("HeliKeys")) << "the entry zone shows the enter button";
+    heli->GetInHeli();
+    ASSERT_TRUE(heli->canDrive);
+    Step(0.1f);
+    EXPECT_FALSE(character) << "the driver has no character";
+    EXPECT_TRUE(HeliCamera(*heli)->ActiveSelf());
+    EXPECT_FLOAT_EQ(heli->HelicopterSound->Volume(), 0.7f);
+    EXPECT_EQ(body->Constraints(), engine::RigidbodyConstraints::None);
+    EXPECT_TRUE(heli->MainRotorController->canDrive);
+
+    struct Row {
+        const char* name;
+        bool whileFlying;
+        bool afterLeaving;
+    };
+    const Row rows[] = {
+        {"SniperPanel", false, false}, {"SniperAim", false, false},
+        {"PlaneKeys", false, false},   {"HeliKeys", false, true},
+        {"CarKeys", false, false},     {"JoyStick", false, true},
+        {"Leave Heli", true, false},   {"Heli Controls", true, false},
+        {"Aim", false, true},          {"Sit", false, true},
+        {"Fire", false, true},         {"Reload", false, true},
+        {"Jump", false, true},         {"NextWeapon", false, true},
+        {"Remove", false, true},       {"SpawnMenuButton", false, true},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Shown(r.name), r.whileFlying) << r.name << " while flying";
+
+    heli->GetOutHeli();
+    EXPECT_FALSE(heli->canDrive);
+    Step(0.1f);
+    for (const Row& r : rows)
+        EXPECT_EQ(Shown(r.name), r.afterLeaving) << r.name << " after leaving";
+    EXPECT_FALSE(HeliCamera(*heli)->ActiveSelf());
+    EXPECT_FLOAT_EQ(heli->HelicopterSound->Volume(), 0.f);
+    engine::GameObject* after = engine::GameObject::Find("MyPlayer(Clone)");
+    ASSERT_NE(after, nullptr) << "the new character is a \"MyPlayer\" whatever the skin was";
+    EXPECT_LT(Vector3::Distance(after->transform().Position(), heli->transform().Find("Respawn")->Position()),
+              0.5f);
+}
+
+// Parked against a prop, the pilot steps out at "BackUpRespawn".
+TEST_F(HeliSeatWorld, BlockedRespawnSendsThePilotToTheBackUp) {
+    heli->GetInHeli();
+    ASSERT_TRUE(heli->canDrive);
+    engine::GameObject* crate = engine::Templates::Instantiate(
+        "Crate", heli->transform().Find("Respawn")->Position(), engine::Quaternion::Identity());
+    ASSERT_NE(crate, nullptr);
+    Step(0.2f);
+    heli->GetOutHeli();
+    Step(0.1f);
+    engine::GameObject* after = engine::GameObject::Find("MyPlayer(Clone)");
+    ASSERT_NE(after, nullptr);
+    EXPECT_LT(
+        Vector3::Distance(after->transform().Position(), heli->transform().Find("BackUpRespawn")->Position()),
+        0.5f);
 }
 
 }  // namespace

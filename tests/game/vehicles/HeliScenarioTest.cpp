@@ -124,6 +124,12 @@ TEST_F(HeliScenario, CidFliesTheHelicopterWhileTheOthersWatch) {
             ASSERT_NE(id, nullptr);
             EXPECT_EQ(*id, net::Value(content::kit::kHelicopterViewId)) << w->Config().name;
         });
+    // The others spin the rotors of the taken helicopter.
+    for (engine::World* w : {ann, bea})
+        In(w, [&] {
+            EXPECT_TRUE(Heli()->MainRotorController->canDrive) << w->Config().name;
+            EXPECT_EQ(Heli()->MainRotorController->RotarSpeed(), HelicopterController::kShownRotorSpeed);
+        });
     // Bea, at the door, is told the seat is taken.
     In(bea, [] {
         GameManager* manager = GameManager::Instance();
@@ -178,6 +184,8 @@ TEST_F(HeliScenario, CidFliesTheHelicopterWhileTheOthersWatch) {
             HelicopterController* heli = Heli();
             EXPECT_FALSE(heli->heliOccupied) << w->Config().name;
             EXPECT_EQ(heli->GetComponent<net::NetworkView>()->Owner(), 0) << w->Config().name;
+            EXPECT_FALSE(heli->MainRotorController->canDrive) << w->Config().name;
+            EXPECT_EQ(heli->SubRotorController->RotarSpeed(), 0.f) << w->Config().name;
         });
     Run(6.f);
     for (engine::World* w : {ann, bea, cid})
