@@ -1,6 +1,7 @@
 #include "game/content/Content.h"
 
 #include "game/common/NetworkNames.h"
+#include "game/content/CarContent.h"
 #include "game/content/ContentParts.h"
 #include "game/content/Interactables.h"
 #include "game/match/GameManager.h"
@@ -73,6 +74,7 @@ void RegisterContent() {
     content::RegisterHealthTemplates();
     content::RegisterPropTemplates();
     content::RegisterBotTemplates();
+    content::RegisterCarTemplate();
     content::RegisterHelicopterTemplate();
     content::RegisterPlaneTemplates();
     content::RegisterMenuScenes();

@@ -2,6 +2,7 @@
 // behind, eight spawn points, the overview camera, the match manager and the sun.
 
 #include "game/content/ContentParts.h"
+#include "game/content/CarContent.h"
 #include "game/content/MapKit.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/render/Material.h"
@@ -57,6 +58,9 @@ void BuildDesert() {
     // The plane on the open strip along the north wall, facing east: room to take off and climb
     // over the east wall.
     PlacePlane({-35.f, 0.f, 35.f}, 90.f, kPlaneViewId);
+
+    // The car, on the open sand between the houses and the north-east dune.
+    PlaceCar({16.f, 0.f, 16.f}, 0.f, kFirstCarViewId);
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 30.f, -45.f};

@@ -2,6 +2,7 @@
 // leave narrow streets and a ring road along the walls; arches lead into a plaza with a dry
 // fountain and market stalls; low broken walls and a bell tower give cover and landmarks.
 
+#include "game/content/CarContent.h"
 #include "game/content/MapKit.h"
 #include "game/content/Maps.h"
 #include "platform/engine/render/Material.h"
@@ -91,6 +92,9 @@ void BuildDust() {
     kit::Block("Broken Wall 3", {-32.f, 0.6f, -10.f}, {0.6f, 1.2f, 6.f}, rubble);
     kit::Block("Broken Wall 4", {6.f, 0.6f, -34.f}, {6.f, 1.2f, 0.6f}, rubble);
     kit::Block("Broken Wall 5", {-30.f, 0.8f, 30.f}, {4.f, 1.6f, 0.6f}, rubble, -15.f);
+
+    // The car, in the lane east of the south-east block.
+    PlaceCar({30.f, 0.f, -8.f}, 0.f, kFirstCarViewId);
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 38.f, -52.f};

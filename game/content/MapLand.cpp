@@ -4,6 +4,7 @@
 
 #include "game/content/ContentParts.h"
 #include "game/content/Interactables.h"
+#include "game/content/CarContent.h"
 #include "game/content/MapKit.h"
 #include "game/content/Maps.h"
 #include "platform/engine/core/GameObject.h"
@@ -130,6 +131,9 @@ void BuildLand() {
     // The plane on the open strip along the north side, facing east: room to take off and climb
     // over the east wall.
     PlacePlane({-43.f, 0.f, 24.f}, 90.f, kPlaneViewId);
+
+    // The car, on the farm track south of the well.
+    PlaceCar({0.f, 0.f, -14.f}, 90.f, kFirstCarViewId);
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 40.f, -62.f};

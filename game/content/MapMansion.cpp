@@ -7,6 +7,7 @@
 
 #include "game/content/ContentParts.h"
 #include "game/content/Interactables.h"
+#include "game/content/CarContent.h"
 #include "game/content/MapKit.h"
 #include "game/content/Maps.h"
 #include "platform/engine/render/Material.h"
@@ -149,6 +150,9 @@ void BuildMansion() {
 
     // The helicopter, on the east lawn in front of the house.
     PlaceHelicopter({26.f, 0.f, -26.f}, 0.f, kit::kHelicopterViewId);
+
+    // The car, on the lawn west of the driveway.
+    PlaceCar({-16.f, 0.f, -28.f}, 0.f, kFirstCarViewId);
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 36.f, -58.f};

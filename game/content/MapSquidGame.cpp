@@ -2,6 +2,7 @@
 // finish line under a lone tree; rows of low coloured blocks across it are the only cover in the
 // open, two bunk halls line the sides and stepped towers stand in the corners.
 
+#include "game/content/CarContent.h"
 #include "game/content/MapKit.h"
 #include "game/content/Maps.h"
 #include "platform/engine/render/Material.h"
@@ -91,6 +92,9 @@ void BuildSquidGame() {
                        {3.f, row.height, 1.f}, colours[block % 3]);
         }
     }
+
+    // The car, behind the west bunk hall at the finish end.
+    PlaceCar({-30.f, 0.f, 22.f}, 180.f, kFirstCarViewId);
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 34.f, -50.f};

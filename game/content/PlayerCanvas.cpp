@@ -12,6 +12,7 @@
 #include "game/common/NetworkNames.h"
 #include "game/content/Content.h"
 #include "game/content/Interactables.h"
+#include "game/content/CarContent.h"
 #include "game/content/ContentParts.h"
 #include "game/content/UiKit.h"
 #include "game/content/VoiceHud.h"
@@ -317,6 +318,7 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     gui._blodWindow = &blod;
 
     AttachWeaponHud(root);
+    AttachCarControls(root);
     AttachHeliControls(root);
 }
 

@@ -29,15 +29,16 @@ net::NetworkClient& Net() {
 }
 
 // Part of the seat table. The enter buttons are never shown by a table: only an entry zone shows
-// its vehicle's enter button, to a character standing in it.
+// its vehicle's enter button, to a character standing in it. The car shows its leave button with
+// its controls: without it a touch screen had no way out of the car.
 constexpr HudSwitch kCarIn[] = {
-    {"CarControlls", true}, {"JoyStick", false}, {"CarKeys", false},  {"SniperPanel", false},
+    {"CarControlls", true}, {"Leave Car", true}, {"JoyStick", false}, {"CarKeys", false},  {"SniperPanel", false},
     {"SniperAim", false},   {"PlaneKeys", false}, {"HeliKeys", false}, {"Aim", false},
     {"Sit", false},         {"Fire", false},     {"Reload", false},   {"Jump", false},
     {"Weapons", false},     {"Remove", false},   {"SpawnMenuButton", false},
 };
 constexpr HudSwitch kCarOut[] = {
-    {"CarControlls", false}, {"JoyStick", true}, {"CarKeys", false}, {"Aim", true},
+    {"CarControlls", false}, {"Leave Car", false}, {"JoyStick", true}, {"CarKeys", false}, {"Aim", true},
     {"Sit", true},           {"Fire", true},     {"Reload", true},   {"Jump", true},
     {"Weapons", true},       {"Remove", true},   {"SpawnMenuButton", true},
 };
@@ -209,8 +210,11 @@ void VehicleSeat::ZoneEnter(engine::GameObject& character) {
 }
 
 void VehicleSeat::ZoneExit(engine::GameObject& character) {
-    if (curPlayer.Get() != &character) return;
+    // A character destroyed in the zone reads null by the time its exit arrives.
+    const bool standing = curPlayer.Get() == &character || (!curPlayer && zoneShown_);
+    if (!standing) return;
     curPlayer = nullptr;
+    zoneShown_ = false;
     if (canDrive) return;
     SetHudActive(config_->enterButton, false);
     SetHudActive(kCarLocked, false);
@@ -230,6 +234,7 @@ void VehicleSeat::BindButtons() {
 void VehicleSeat::RefreshZoneHud() {
     if (canDrive || !curPlayer) return;
     const bool free = !occupied && !requesting_;
+    zoneShown_ = true;
     SetHudActive(config_->enterButton, free);
     SetHudActive(kCarLocked, occupied);
     if (free) BindButtons();
@@ -371,6 +376,7 @@ void VehicleSeat::CompleteGetIn() {
     // The driver has no character while driving.
     if (!net.InRoom() || !net.Destroy(character)) engine::Destroy(character);
     curPlayer = nullptr;
+    zoneShown_ = false;
     SetEngineVolume(config_->engineVolume);
     RefreshLockHud();
 }
@@ -385,43 +391,56 @@ void VehicleSeat::GetOut() {
         return;
     }
     OnSeatLeaving();
+    ReleaseSeat(true);
+    const auto newCharacter = [&] {
+        const engine::Quaternion none = engine::Quaternion::Identity();
+        if (GameManager* manager = GameManager::Instance()) {
+            manager->ReplaceLocalCharacter(kSeatCharacterTemplate, position, none);
+        } else if (Net().InRoom()) {
+            Net().Instantiate(kSeatCharacterTemplate, position, none);
+        } else {
+            engine::Templates::Instantiate(kSeatCharacterTemplate, position, none);
+        }
+    };
+    // The car frees its seat before the new character exists, the others after.
+    if (config_->exitRule == SeatExitRule::FirstFreeExitPoint) {
+        LeaveSeat();
+        newCharacter();
+    } else {
+        newCharacter();
+        LeaveSeat();
+    }
+}
+
+void VehicleSeat::GetOutOfWreck() {
+    if (!canDrive) return;
+    OnSeatLeaving();
+    // The vehicle stays this peer's until its driver destroys it.
+    ReleaseSeat(false);
+    LeaveSeat();
+}
+
+void VehicleSeat::ReleaseSeat(bool giveBack) {
     net::NetworkClient& net = Net();
     net::NetworkView* view = View();
     if (view && net.InRoom()) {
         // Back to the room: the master client controls a parked vehicle, whoever that is.
-        view->TransferOwnership(0);
+        if (giveBack) view->TransferOwnership(0);
         net::Table properties;
         properties.Set(PropiertiesKeys::CurVehicleViewId, net::Value(std::int32_t{-1}));
         net.Client().SetPlayerProperties(net.LocalActor(), properties);
     }
     ApplyHudSwitches(config_->onGetOut);
     SetHudActive(kCarLocked, false);
+}
 
-    const auto leaveSeat = [&] {
-        SendSeatMessage(config_->freeMessage);
-        ActivateVehicleCamera(false);
-        curPlayer = nullptr;
-        SetEngineVolume(0.f);
-        canDrive = false;
-        OnGetOutShutDown();
-    };
-    const auto newCharacter = [&] {
-        const engine::Quaternion none = engine::Quaternion::Identity();
-        if (GameManager* manager = GameManager::Instance()) {
-            manager->ReplaceLocalCharacter(kSeatCharacterTemplate, position, none);
-        } else if (net.InRoom()) {
-            net.Instantiate(kSeatCharacterTemplate, position, none);
-        } else {
-            engine::Templates::Instantiate(kSeatCharacterTemplate, position, none);
-        }
-    };
-    if (config_->exitRule == SeatExitRule::FirstFreeExitPoint) {
-        leaveSeat();
-        newCharacter();
-    } else {
-        newCharacter();
-        leaveSeat();
-    }
+void VehicleSeat::LeaveSeat() {
+    SendSeatMessage(config_->freeMessage);
+    ActivateVehicleCamera(false);
+    curPlayer = nullptr;
+    SetEngineVolume(0.f);
+    canDrive = false;
+    OnGetOutShutDown();
 }
 
 // ----- seat messages -----

@@ -123,6 +123,10 @@ public:
     void GetIn();
     // Get out (the leave button), on the driver's peer; nothing when no exit position is free.
     void GetOut();
+    // The get-out steps for a vehicle about to be destroyed under its driver (a wreck): seat, HUD,
+    // camera and "curVehicleViewId" as on getting out, the vehicle kept by this peer and no new
+    // character made. Nothing unless the local peer drives it.
+    void GetOutOfWreck();
     // Whether a get-in waits for the controller's answer.
     bool IsRequesting() const { return requesting_; }
 
@@ -172,6 +176,8 @@ private:
     void OnExitPointChanged();
     void CompleteGetIn();
     void GiveBack();
+    void ReleaseSeat(bool giveBack);
+    void LeaveSeat();
     void SendSeatMessage(const char* message);
     bool DriverInRoom() const;
     bool AnyPlayerInVehicle() const;
@@ -192,6 +198,7 @@ private:
     std::int32_t grantedTo_ = 0;  // on the controller: the requester granted, until it takes the seat
     double grantedAt_ = 0.0;
     bool subscribed_ = false;
+    bool zoneShown_ = false;  // this seat wrote the zone's HUD for the character standing here
 };
 
 // Shows or hides the HUD objects of a switch table, in order.

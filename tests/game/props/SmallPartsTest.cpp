@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/combat/DestroyTime.h"
-#include "game/match/IfHitExplode.h"
+#include "game/vehicles/IfHitExplode.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/net/view/NetworkView.h"
 #include "tests/game/props/PropsFixture.h"
