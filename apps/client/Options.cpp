@@ -102,7 +102,8 @@ engine::KeyCode KeyNamed(std::string_view name) {
         {"Space", engine::KeyCode::Space},           {"LeftControl", engine::KeyCode::LeftControl},
         {"LeftShift", engine::KeyCode::LeftShift},   {"UpArrow", engine::KeyCode::UpArrow},
         {"DownArrow", engine::KeyCode::DownArrow},   {"LeftArrow", engine::KeyCode::LeftArrow},
-        {"RightArrow", engine::KeyCode::RightArrow},
+        {"RightArrow", engine::KeyCode::RightArrow}, {"Return", engine::KeyCode::Return},
+        {"Escape", engine::KeyCode::Escape},
     };
     for (const auto& [text, key] : kNamed)
         if (name == text) return key;
