@@ -86,7 +86,8 @@ struct SecondsOption {
 
 // The keys --hold takes: the letters, the digits and these.
 constexpr const char* kKeyNames =
-    "A to Z, 0 to 9, Space, LeftControl, LeftShift, UpArrow, DownArrow, LeftArrow, RightArrow";
+    "A to Z, 0 to 9, Space, Return, Escape, LeftControl, LeftShift, UpArrow, DownArrow, LeftArrow, "
+    "RightArrow";
 
 engine::KeyCode KeyNamed(std::string_view name) {
     if (name.size() == 1) {
