@@ -53,6 +53,13 @@ void Drivers::BeforeFrame(int frame) {
             s.until = frame + 1;  // boarded: done
         }
     }
+    for (Scripted& s : script_) {
+        if (s.kind != Scripted::Kind::Visit || frame < s.frame || s.until != 0) continue;
+        if (game::StandBefore(s.payload)) {
+            engine::Log::Info("client: the local character stands before '" + s.payload + "'");
+            s.until = frame + 1;  // there: done
+        }
+    }
     if (explodeFrame_ > 0 && frame >= explodeFrame_ && !detonated_) {
         if (const std::optional<int> count = game::DetonatePropsNearLocalCharacter(kExplodeReach)) {
             engine::Log::Info("client: set off " + std::to_string(*count) + " exploding props");

@@ -1,8 +1,9 @@
 #pragma once
 // What the command line asks of a run for looking at things: scripted input (--press, --click,
-// --type, --hold), a vehicle boarded (--board), one death and respawn (--kill-frame), the
-// exploding props set off (--explode-frame), a scene switch through the framework's loader
-// (--switch-scene at --switch-frame), and the picture of the last frame (--screenshot).
+// --type, --hold), a vehicle boarded (--board), a scene object visited (--visit), one death and
+// respawn (--kill-frame), the exploding props set off (--explode-frame), a scene switch through
+// the framework's loader (--switch-scene at --switch-frame), and the picture of the last frame
+// (--screenshot).
 
 #include <memory>
 #include <string>

@@ -121,7 +121,8 @@ std::optional<EarlyExit> ReadScripted(const std::string& text, Scripted::Kind ki
                                       {"--click", "X,Y@FRAME in pixels from the top-left", "640,360@300"},
                                       {"--type", "TEXT@FRAME", "Ann@310"},
                                       {"--hold", "KEY@FROM-TO", "Space@300-600"},
-                                      {"--board", "VEHICLE@FRAME", "Helicopter@200"}};
+                                      {"--board", "VEHICLE@FRAME", "Helicopter@200"},
+                                      {"--visit", "OBJECT@FRAME", "Front Door Button@200"}};
     const Form& form = kForms[static_cast<int>(kind)];
     const auto at = text.rfind('@');
     if (at == std::string::npos || at == 0 || at + 1 >= text.size())
@@ -305,6 +306,7 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
     std::vector<std::string> typed;    // "text@frame"
     std::vector<std::string> holds;    // "key@from-to"
     std::vector<std::string> boards;   // "vehicle@frame"
+    std::vector<std::string> visits;   // "object@frame"
     std::string bots;
     const std::string frameRange = "1 to " + std::to_string(kMaxFrame);
     FrameOption frameOptions[] = {
@@ -364,6 +366,10 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
     app.add_option("--board", boards,
                    "from a frame on, take the local character into a vehicle, e.g. Helicopter@200")
         ->type_name("VEHICLE@FRAME");
+    app.add_option("--visit", visits,
+                   "from a frame on, stand the local character before a scene object, looking at it, e.g. "
+                   "\"Front Door Button@200\" (a door's button, a checkpoint)")
+        ->type_name("OBJECT@FRAME");
     app.add_option("--explode-frame", explodeFrame.text,
                    "in a match, set off the exploding props near the local character at this frame")
         ->type_name("N");
@@ -424,11 +430,9 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
                                          : engine::RuntimePlatform::Desktop;
 
     const std::pair<const std::vector<std::string>*, Scripted::Kind> scripted[] = {
-        {&presses, Scripted::Kind::Button},
-        {&clicks, Scripted::Kind::Click},
-        {&typed, Scripted::Kind::Text},
-        {&holds, Scripted::Kind::Hold},
-        {&boards, Scripted::Kind::Board}};
+        {&presses, Scripted::Kind::Button}, {&clicks, Scripted::Kind::Click},
+        {&typed, Scripted::Kind::Text},     {&holds, Scripted::Kind::Hold},
+        {&boards, Scripted::Kind::Board},   {&visits, Scripted::Kind::Visit}};
     for (const auto& [texts, kind] : scripted) {
         for (const std::string& text : *texts) {
             Scripted s;

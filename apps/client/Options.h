@@ -31,10 +31,11 @@ inline constexpr int kExitMissingValue = 114;   // an option without its value
 
 // Scripted input at a frame: a virtual button (--press "Score@300"), a left click at a screen
 // point (--click "640,360@300", pixels from the top-left, as on a screenshot), typed text
-// (--type "Ann@310"), a keyboard key held from one frame to another (--hold "Space@300-600") or
-// the local character boarding a vehicle from a frame on (--board "Helicopter@200").
+// (--type "Ann@310"), a keyboard key held from one frame to another (--hold "Space@300-600"),
+// the local character boarding a vehicle from a frame on (--board "Helicopter@200") or standing
+// before a scene object from a frame on, looking at it (--visit "Front Door Button@200").
 struct Scripted {
-    enum class Kind { Button, Click, Text, Hold, Board };
+    enum class Kind { Button, Click, Text, Hold, Board, Visit };
     Kind kind = Kind::Button;
     std::string payload;
     engine::Vector2 point;
@@ -67,7 +68,7 @@ struct Options {
     int bots = -1;
     int explodeFrame = 0;
     bool autopilot = false;
-    std::vector<Scripted> script;  // --press, --click, --type, --hold and --board, in that order
+    std::vector<Scripted> script;  // --press, --click, --type, --hold, --board and --visit, in that order
 };
 
 // How reading the command line ends the run at once: the exit status and what to print, the usage

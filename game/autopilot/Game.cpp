@@ -1,5 +1,7 @@
 #include "game/autopilot/Game.h"
 
+#include <cmath>
+
 #include "game/bots/EnemySpawner.h"
 #include "game/combat/PlayerManager.h"
 #include "game/combat/Prop.h"
@@ -11,10 +13,14 @@
 #include "game/match/GameManager.h"
 #include "game/match/MapRoom.h"
 #include "game/menus/LobbyConnection.h"
+#include "game/player/FreeLookCam.h"
+#include "game/player/PlayerMyController.h"
 #include "game/ui/GameSceneOffers.h"
 #include "game/ui/GuiManager.h"
 #include "game/vehicles/VehicleSeat.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/math/Mathf.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/net/protocol/Nickname.h"
@@ -128,6 +134,32 @@ std::optional<int> DetonatePropsNearLocalCharacter(float reach) {
         ++count;
     }
     return count;
+}
+
+bool StandBefore(std::string_view name) {
+    engine::GameObject* object = engine::GameObject::Find(name);
+    engine::GameObject* character = LocalCharacter();
+    PlayerMyController* controller = character ? character->GetComponent<PlayerMyController>() : nullptr;
+    if (!object || !controller) return false;
+    engine::Vector3 forward = object->transform().Forward();
+    forward.y = 0.f;
+    forward = forward.Normalized();
+    const float yaw = std::atan2(forward.x, forward.z) * engine::Mathf::Rad2Deg;
+    // The camera looks over the right shoulder: the character stands that much to the left.
+    engine::GameObject* rig = controller->cameraRig.Get();
+    FreeLookCam* look = rig ? rig->GetComponent<FreeLookCam>() : nullptr;
+    const float side = look && look->pivot ? look->pivot->LocalPosition().x : 0.f;
+    const engine::Vector3 right{forward.z, 0.f, -forward.x};
+    engine::Vector3 at = object->transform().Position() - forward * kStandBeforeDistance - right * side;
+    at.y = character->transform().Position().y;
+    character->transform().SetPosition(at);
+    character->transform().SetEulerAngles({0.f, yaw, 0.f});
+    if (look) {
+        look->lookAngle = yaw;
+        rig->transform().SetPosition(at);
+        rig->transform().SetEulerAngles({0.f, yaw, 0.f});
+    }
+    return true;
 }
 
 bool BoardVehicle(std::string_view name) {

@@ -84,5 +84,11 @@ std::optional<int> DetonatePropsNearLocalCharacter(float reach);
 // would. Call it frame after frame: true once the local player drives that vehicle; false while on
 // the way, and when there is no such vehicle or no local character.
 bool BoardVehicle(std::string_view name);
+// Stands the local character on its ground kStandBeforeDistance metres behind the scene object
+// `name` (a door's button, a checkpoint), as seen along the object's forward, facing that way and
+// placed so that the middle of its camera's view falls on the object: where a player stands to
+// press a button. False when there is no such object or no local character.
+inline constexpr float kStandBeforeDistance = 4.f;
+bool StandBefore(std::string_view name);
 
 }  // namespace game

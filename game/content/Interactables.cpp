@@ -34,7 +34,7 @@ using engine::Vector3;
 // Template values.
 constexpr float kDoorThickness = 0.12f;           // metres
 constexpr float kDoorSwingSeconds = 0.5f;         // the Door's animDuration
-constexpr Vector3 kButtonSize{0.3f, 0.4f, 0.6f};  // through a 0.4 m wall: a plate on each face
+constexpr Vector3 kButtonSize{0.4f, 0.5f, 0.6f};  // through a 0.4 m wall: a plate on each face
 constexpr Vector3 kCheckpointSize{4.f, 3.f, 4.f};
 constexpr int kPasswordLimit = 32;  // characters a password field takes
 
@@ -59,6 +59,7 @@ kit::MaterialPtr Glowing(const std::string& name, engine::Color color, float glo
 engine::GameObject& Arrow(const std::string& name) {
     auto colour = Glowing("Course Arrow", {1.f, 0.55f, 0.1f, 1.f}, 0.6f);
     engine::GameObject& arrow = *engine::GameObject::Create(name);
+    arrow.transform().SetLocalScale({0.7f, 0.7f, 0.7f});
     Shape(&arrow, engine::PrimitiveType::Cube, "Shaft", {0.f, 0.f, -0.2f}, {0.14f, 0.14f, 0.9f}, colour);
     for (const float side : {-1.f, 1.f}) {
         engine::GameObject& bar =

@@ -86,7 +86,8 @@ void FrontDoor(const kit::MaterialPtr& wall) {
     door.hinge = {-1.5f, kFloorTop, kHouseFront};
     door.width = 3.f;
     door.height = kDoorHeight;
-    door.buttonAt = {2.1f, kFloorTop + 1.3f, kHouseFront};
+    // At eye height: the crosshair falls on it as a player walks up.
+    door.buttonAt = {2.2f, kFloorTop + 1.65f, kHouseFront};
     door.buttonName = "Front door";
     PlaceDoor(door);
 }

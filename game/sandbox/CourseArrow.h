@@ -10,7 +10,7 @@ namespace game {
 
 class CourseArrow : public engine::Component {
 public:
-    float height = 2.9f;  // metres over the character's feet
+    float height = 2.4f;  // metres over the character's feet
     float ahead = 6.f;    // metres in front of the camera when there is no character
 
     void LateUpdate() override;

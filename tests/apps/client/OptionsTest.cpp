@@ -166,6 +166,7 @@ TEST_F(OptionsTest, EveryRefusalSaysWhatIsWrongAndWhatIsRight) {
          "(got \"300\")"},
         {{"--hold", "Enter@1-2"}, 2, "--hold knows no key \"Enter\"; the keys are A to Z, 0 to 9, Space"},
         {{"--board", "Helicopter"}, 2, "--board wants VEHICLE@FRAME, e.g. Helicopter@200"},
+        {{"--visit", "Front Door Button"}, 2, "--visit wants OBJECT@FRAME, e.g. Front Door Button@200"},
         // What the parser itself refuses.
         {{"--bogus"},
          109,
@@ -241,7 +242,8 @@ TEST_F(OptionsTest, AcceptedValuesAreRead) {
                         "--type",         "a@b@0",
                         "--hold",         "w@10-20",
                         "--hold",         "LeftControl@5-6",
-                        "--board",        "Helicopter@200"},
+                        "--board",        "Helicopter@200",
+                        "--visit",        "Front Door Button@250"},
                        o));
     EXPECT_EQ(o.frames, 10000000);
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
@@ -255,7 +257,7 @@ TEST_F(OptionsTest, AcceptedValuesAreRead) {
     EXPECT_EQ(o.platform, engine::RuntimePlatform::Android);
     EXPECT_EQ(o.logLevel, engine::LogLevel::Warning);
     EXPECT_TRUE(o.nicknameGiven);
-    ASSERT_EQ(o.script.size(), 6u);
+    ASSERT_EQ(o.script.size(), 7u);
     EXPECT_EQ(o.script[0].kind, Scripted::Kind::Button);
     EXPECT_EQ(o.script[0].payload, "Score");
     EXPECT_EQ(o.script[0].frame, 300);
@@ -274,6 +276,9 @@ TEST_F(OptionsTest, AcceptedValuesAreRead) {
     EXPECT_EQ(o.script[5].kind, Scripted::Kind::Board);
     EXPECT_EQ(o.script[5].payload, "Helicopter");
     EXPECT_EQ(o.script[5].frame, 200);
+    EXPECT_EQ(o.script[6].kind, Scripted::Kind::Visit);
+    EXPECT_EQ(o.script[6].payload, "Front Door Button");
+    EXPECT_EQ(o.script[6].frame, 250);
 }
 
 // The menu's field and the room server keep the same rule: 16 characters (not bytes), a letter.
