@@ -57,7 +57,7 @@ void BuildDesert() {
 
     // The plane on the open strip along the north wall, facing east: room to take off and climb
     // over the east wall.
-    PlacePlane({-35.f, 0.f, 35.f}, 90.f, kPlaneViewId);
+    PlacePlane({-28.f, 0.f, 35.f}, 90.f, kPlaneViewId);
 
     // The car, on the open sand between the houses and the north-east dune.
     PlaceCar({16.f, 0.f, 16.f}, 0.f, kFirstCarViewId);

@@ -130,7 +130,7 @@ void BuildLand() {
 
     // The plane on the open strip along the north side, facing east: room to take off and climb
     // over the east wall.
-    PlacePlane({-43.f, 0.f, 24.f}, 90.f, kPlaneViewId);
+    PlacePlane({-37.f, 0.f, 24.f}, 90.f, kPlaneViewId);
 
     // The car, on the farm track south of the well.
     PlaceCar({0.f, 0.f, -14.f}, 90.f, kFirstCarViewId);

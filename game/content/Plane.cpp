@@ -162,7 +162,7 @@ void BuildPlane(engine::GameObject& root, std::int32_t sceneViewId) {
     }
 
     // Behind and above, looking a little down over the tail.
-    engine::GameObject& camera = Child(root, "Plane Camera", {0.f, 3.2f, -13.f});
+    engine::GameObject& camera = Child(root, "Plane Camera", {0.f, 3.f, -10.5f});
     camera.transform().SetLocalEulerAngles({10.f, 0.f, 0.f});
     camera.SetTag(engine::Camera::kMainCameraTag);
     camera.AddComponent<engine::Camera>().SetFarClipPlane(800.f);
@@ -215,13 +215,14 @@ void BuildAircraftControls(engine::GameObject& root) {
     engine::GameObject& handle = ui::Panel(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {80, 80}, ui::palette::kStickHandle);
     joystick.handle = &engine::RectTransform::Ensure(handle);
 
-    // Throttle on the right, rudder under it, the switches beside them.
-    HoldButton(root, "Throttle Up", "Throttle +", kPlaneThrottleUp, {1.f, 0.f}, {-80, 270});
-    HoldButton(root, "Throttle Down", "Throttle -", kPlaneThrottleDown, {1.f, 0.f}, {-80, 190});
+    // Rudder in the bottom right corner, throttle above it and the switches beside the throttle,
+    // clear of the ammunition counter over the right edge.
     HoldButton(root, "Yaw Left", "< Rudder", kPlaneYawLeft, {1.f, 0.f}, {-190, 60});
     HoldButton(root, "Yaw Right", "Rudder >", kPlaneYawRight, {1.f, 0.f}, {-80, 60});
-    ui::PlaceButton(root, "On/Off", "On/Off", {1.f, 0.f}, {-200, 270}, {110, 64}, kButton);
-    ui::PlaceButton(root, "Break", "Break", {1.f, 0.f}, {-200, 190}, {110, 64}, kButton);
+    HoldButton(root, "Throttle Up", "Throttle +", kPlaneThrottleUp, {1.f, 0.f}, {-300, 230});
+    HoldButton(root, "Throttle Down", "Throttle -", kPlaneThrottleDown, {1.f, 0.f}, {-300, 150});
+    ui::PlaceButton(root, "On/Off", "On/Off", {1.f, 0.f}, {-415, 230}, {110, 64}, kButton);
+    ui::PlaceButton(root, "Break", "Break", {1.f, 0.f}, {-415, 150}, {110, 64}, kButton);
 
     // What the air brakes do, and the engine, throttle and speed (GetInAndOutPlane writes both).
     ui::TextBox(root, "BreakingText", "", {0.5f, 0.f}, {0, 170}, {360, 36}, kCaption);
