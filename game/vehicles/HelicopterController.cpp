@@ -18,6 +18,9 @@ namespace {
 using engine::Input;
 using engine::KeyCode;
 
+// How far a movement axis must lean to count as its button held.
+constexpr float kAxisHeld = 0.5f;
+
 engine::GameObject* Child(const engine::Transform& root, const char* name) {
     engine::Transform* found = root.Find(name);
     return found ? &found->gameObject() : nullptr;
@@ -37,13 +40,19 @@ HeliTuning HelicopterController::Tuning() const {
 
 HeliControls HelicopterController::HeldControls() {
     const ControlPanel::Flags& panel = ControlPanel::Held();
+    // The desktop goes through the key mapping, which the chat puts aside while it is typed
+    // into: Space ("Jump") climbs, C ("Sit") or Left Ctrl descends, the movement axes (W/S/A/D
+    // and the arrows) tilt and turn.
+    const bool mapped = !Input::Mapping().buttons.empty();
+    const float vertical = Input::GetAxisRaw("Vertical");
+    const float horizontal = Input::GetAxisRaw("Horizontal");
     HeliControls c;
-    c.up = panel.up || Input::GetKey(KeyCode::Space);
-    c.down = panel.down || Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::C);
-    c.forward = panel.forward || Input::GetKey(KeyCode::W) || Input::GetKey(KeyCode::UpArrow);
-    c.back = panel.back || Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::DownArrow);
-    c.left = panel.left || Input::GetKey(KeyCode::A) || Input::GetKey(KeyCode::LeftArrow);
-    c.right = panel.right || Input::GetKey(KeyCode::D) || Input::GetKey(KeyCode::RightArrow);
+    c.up = panel.up || Input::GetButton("Jump");
+    c.down = panel.down || Input::GetButton("Sit") || (mapped && Input::GetKey(KeyCode::LeftControl));
+    c.forward = panel.forward || vertical > kAxisHeld;
+    c.back = panel.back || vertical < -kAxisHeld;
+    c.left = panel.left || horizontal < -kAxisHeld;
+    c.right = panel.right || horizontal > kAxisHeld;
     return c;
 }
 

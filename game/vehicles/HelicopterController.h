@@ -64,7 +64,8 @@ public:
     void SetEngineForce(float value);
 
     HeliTuning Tuning() const;
-    // The controls held this step: the on-screen panel's flags and the desktop keys.
+    // The controls held this step: the on-screen panel's flags and the desktop keys (through the
+    // key mapping: nothing while the chat has the keyboard).
     static HeliControls HeldControls();
 
     // The helicopter's own steps of getting in: rotors on, body free (the seat sets canDrive

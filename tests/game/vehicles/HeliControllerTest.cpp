@@ -19,6 +19,9 @@
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/input/InputFeed.h"
+#include "platform/engine/input/InputMapping.h"
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
@@ -370,6 +373,51 @@ TEST_F(HeliSeatWorld, BlockedRespawnSendsThePilotToTheBackUp) {
     EXPECT_LT(
         Vector3::Distance(after->transform().Position(), heli->transform().Find("BackUpRespawn")->Position()),
         0.5f);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The desktop keys fly through the key mapping; with the mapping put aside (the chat has the
+// keyboard) no key flies.
+TEST(HeliKeys, DesktopKeysGoThroughTheMapping) {
+    engine::World world{{.name = "keys", .persistentSettings = false}};
+    engine::WorldScope scope{world};
+    struct Case {
+        engine::KeyCode key;
+        bool HeliControls::*control;
+    };
+    const Case cases[] = {
+        {engine::KeyCode::Space, &HeliControls::up},         {engine::KeyCode::C, &HeliControls::down},
+        {engine::KeyCode::LeftControl, &HeliControls::down}, {engine::KeyCode::W, &HeliControls::forward},
+        {engine::KeyCode::UpArrow, &HeliControls::forward},  {engine::KeyCode::S, &HeliControls::back},
+        {engine::KeyCode::A, &HeliControls::left},           {engine::KeyCode::D, &HeliControls::right},
+        {engine::KeyCode::RightArrow, &HeliControls::right},
+    };
+    const auto held = [](const HeliControls& c) {
+        return c.up + c.down + c.forward + c.back + c.left + c.right;
+    };
+    for (const bool mapped : {true, false}) {
+        if (mapped) {
+            engine::Input::SetMapping(engine::InputMapping::Desktop());
+        } else {
+            engine::Input::ClearMapping();
+        }
+        world.Tick(0.02f);
+        for (const Case& c : cases) {
+            engine::InputFeed::KeyDown(c.key);
+            world.Tick(0.02f);
+            const HeliControls controls = HelicopterController::HeldControls();
+            EXPECT_EQ(controls.*c.control, mapped) << static_cast<int>(c.key) << (mapped ? "" : " unmapped");
+            EXPECT_EQ(held(controls), mapped ? 1 : 0) << static_cast<int>(c.key);
+            engine::InputFeed::KeyUp(c.key);
+            world.Tick(0.02f);
+            EXPECT_EQ(held(HelicopterController::HeldControls()), 0) << static_cast<int>(c.key);
+        }
+    }
 }
 
 }  // namespace
