@@ -5,6 +5,7 @@
 
 #include "game/combat/HudPort.h"
 #include "game/combat/Prop.h"
+#include "game/combat/SandboxTools.h"
 #include "game/combat/WeaponManager.h"
 #include "game/common/BotIdentity.h"
 #include "game/common/PlayerProperties.h"
@@ -194,20 +195,24 @@ void PlayerManager::RemoveObject() {
         target = hit.collider;
         break;
     }
-    if (!target || target->gameObject().Tag() != "Prop") return;
     // The tag may sit on a child collider: the prop is the nearest one up the hierarchy.
-    Prop* prop = target->GetComponentInParent<Prop>();
-    if (!prop) return;
-    if (prop->take || prop->local_take) return;
-    net::NetworkView* view = prop->GetComponent<net::NetworkView>();
-    net::NetworkClient& client = net::NetworkClient::Current();
-    if (!view || !client.InRoom()) {
-        engine::Destroy(&prop->gameObject());
-    } else if (view->IsMine()) {
-        client.Destroy(&prop->gameObject());
-    } else {
-        view->Rpc("Remove", net::msg::RpcTarget::Others);
+    if (Prop* prop =
+            target && target->gameObject().Tag() == "Prop" ? target->GetComponentInParent<Prop>() : nullptr) {
+        // A held prop stops the whole removal: the piece behind it stays too.
+        if (prop->take || prop->local_take) return;
+        net::NetworkView* view = prop->GetComponent<net::NetworkView>();
+        net::NetworkClient& client = net::NetworkClient::Current();
+        if (!view || !client.InRoom()) {
+            engine::Destroy(&prop->gameObject());
+        } else if (view->IsMine()) {
+            client.Destroy(&prop->gameObject());
+        } else {
+            view->Rpc("Remove", net::msg::RpcTarget::Others);
+        }
     }
+    // The same press also takes down the building piece on the ray (the build system knows them).
+    if (BuildTools* tools = BuildToolsPort::Current())
+        tools->RemovePieceOnRay(origin, from.Forward(), kRemoveDistance, build_prefabsLayer, gameObject());
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/combat/Prop.h"
 #include "game/combat/Rocket.h"
 #include "game/combat/RotationWeapon.h"
+#include "game/combat/SandboxTools.h"
 #include "game/combat/SniperScopeToggle.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponVocabulary.h"
@@ -295,10 +296,15 @@ void WeaponManager::Update() {
         Weapon* weapon = CurrentWeapon();
         ShowFlame(weapon && weapon->type == WeaponType::FlameThrower && attack);
         const bool fireHeld = engine::Input::GetButton("Fire");
-        if (player_controller) player_controller->aiming = fireHeld;
+        if (player_controller) player_controller->aiming = fireHeld || GravityGunHolds();
         if (fireHeld) TryShot();
         weapon = CurrentWeapon();
-        if (weapon && ((engine::Input::GetButton("Reload") && weapon->AMMO_IN_CLIP != weapon->CLIP_SIZE) ||
+        // While a build preview is shown the key R turns it and reloads nothing.
+        const BuildTools* tools = BuildToolsPort::Current();
+        const bool reloadHeld =
+            engine::Input::GetButton("Reload") &&
+            !(tools && tools->PreviewShown() && engine::Input::GetKey(engine::KeyCode::R));
+        if (weapon && ((reloadHeld && weapon->AMMO_IN_CLIP != weapon->CLIP_SIZE) ||
                        (weapon->AMMO_IN_CLIP <= 0 && engine::Time::FixedTime() >= weapon->NEXT_ATTACK_EVENT)))
             TryReload();
         if (engine::Input::GetButtonDown("NextWeapon") && !weapons.empty()) {
@@ -317,6 +323,12 @@ void WeaponManager::Update() {
         if (animator->HasParameter("attack")) animator->SetBool("attack", attack);
         if (animator->HasParameter("reload")) animator->SetBool("reload", reload);
     }
+}
+
+bool WeaponManager::GravityGunHolds() const {
+    if (weapons.empty() || !weapons[kGravityGun]) return false;
+    const auto* gun = weapons[kGravityGun]->GetComponent<GravityGunState>();
+    return gun && gun->Holding();
 }
 
 // ----- shooting -----

@@ -121,6 +121,8 @@ private:
     void EnsureInit();
     net::NetworkView* View() const;
     bool Dead() const;
+    // The gravity gun (weapon 0) holds a prop: the character then counts as aiming.
+    bool GravityGunHolds() const;
     bool FromOwner(const net::RpcInfo& info) const;
     void OnWeaponActivated(Weapon& weapon);
     void RefreshBullets() const;

@@ -73,6 +73,7 @@ void RegisterContent() {
     content::RegisterWeaponTemplates();
     content::RegisterHealthTemplates();
     content::RegisterPropTemplates();
+    content::RegisterBuildTemplates();
     content::RegisterBotTemplates();
     content::RegisterCarTemplate();
     content::RegisterHelicopterTemplate();

@@ -93,3 +93,22 @@ void RegisterLobbyScene();
 void RegisterMaps();
 
 }  // namespace game::content
+
+namespace game {
+class Weapon;
+class GuiManager;
+}  // namespace game
+
+namespace game::content {
+
+// BuildPrefabs.cpp: the building pieces ("BuildPrefabs/" + kind + "_" + finish) and their previews,
+// the build system on a map's match-manager object, the gravity gun and the construction gun on a
+// character's weapons, and the HUD's build menu, build controls and gravity buttons.
+std::vector<std::string> BuildPieceNames();
+void RegisterBuildTemplates();
+void AttachBuildSystem(engine::GameObject& managerObject);
+void AttachSandboxTools(Weapon& gravityGun, Weapon& constructionGun);
+void AttachBuildHud(engine::GameObject& canvas, engine::GameObject& menu, GuiManager& gui);
+void AttachGravityButtons(engine::GameObject& mobile, GuiManager& gui);
+
+}  // namespace game::content

@@ -61,6 +61,8 @@ void AttachMatchServices(engine::GameObject& managerObject) {
     AttachSocialServices(managerObject);
     // The small banner during a match: top centre, out of the way of open menus.
     managerObject.AddComponent<Custom::HideAndShowBanner>();
+    // The build system: its remote calls arrive on the manager's view.
+    AttachBuildSystem(managerObject);
 }
 
 }  // namespace game::content

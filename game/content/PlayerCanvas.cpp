@@ -118,12 +118,12 @@ void BuildSpawnMenu(engine::GameObject& root, GuiManager& gui) {
 }
 
 void BuildBuildMenu(engine::GameObject& root, GuiManager& gui) {
-    // The pieces come with the build system; the list stays empty until then.
     engine::GameObject& menu =
         ui::Panel(root, "BuildMenu", {0.5f, 0.5f}, kMenuCentre, {360, 420}, ui::palette::kDim);
     menu.AddComponent<InventoryMenu>();
     ui::Title(menu, "Build", kTitleSize, kTitle);
-    ui::Column(menu, "List", {20.f, 70.f}, {-20.f, -60.f}, 8.f);
+    // The pieces, the preview's turn and stop buttons and the build messages (BuildPrefabs.cpp).
+    AttachBuildHud(root, menu, gui);
     ui::PlaceButton(menu, "Close", "Close", {0.5f, 0.f}, {0, 36}, {160, 44}, kButton)
         .onClick.Add(engine::Delegate<>::Bind<&GuiManager::HideSpawnMenu>(&gui));
     menu.SetActive(false);
@@ -287,6 +287,7 @@ void BuildPlayerCanvas(engine::GameObject& root) {
         o.SetActive(false);
         gui.gravity_buttons.push_back(&o);
     }
+    AttachGravityButtons(mobile, gui);
 
     auto& padSwitch = root.AddComponent<DisabelAndEnableTouchPad>();
     padSwitch._touchPad = &touch;

@@ -1,8 +1,9 @@
 // The character's weapons, the weapon parts of the HUD and the hit effects.
 //
 // Weapon list (fixed places: 0 the gravity gun, 2 the start weapon, 6 "Sniper"; the optional
-// weapons come last so that the places of the others agree between the owner's short list and
-// the remote copies' full one, where 8 is the flamethrower).
+// weapons come after the ones every owner carries so that the places of the others agree between
+// the owner's short list and the remote copies' full one, where 8 is the flamethrower; the
+// construction gun comes last, and the stream names weapons by id, not by place).
 
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "game/common/FindObject.h"
 #include "game/content/ContentParts.h"
 #include "game/content/UiKit.h"
+#include "game/match/GameManager.h"
 #include "game/ui/BannerClearance.h"
 #include "game/ui/GuiManager.h"
 #include "platform/engine/anim/Animator.h"
@@ -58,7 +60,19 @@ constexpr const char* kHeavyShotSound = "Sounds/HeavyShot";
 constexpr const char* kLaunchSound = "Sounds/Launch";
 constexpr const char* kFlameSound = "Sounds/Flame";
 
-enum class Look { GravityGun, Pistol, Rifle, Shotgun, Smg, Launcher, Sniper, Flame, MachineGun, Grenade };
+enum class Look {
+    GravityGun,
+    Pistol,
+    Rifle,
+    Shotgun,
+    Smg,
+    Launcher,
+    Sniper,
+    Flame,
+    MachineGun,
+    Grenade,
+    Builder
+};
 
 // Template values of one weapon. Rates in seconds, spread as a viewport offset, damage per ray.
 struct WeaponStats {
@@ -93,13 +107,20 @@ const WeaponStats kWeapons[] = {
     {"MachineGun", WeaponType::Rifle, Look::MachineGun, 100, 200, 0.07f, 3.5f, 10.f, 0.035f, 3, 7, 7, 0.9f},
     {"GrenadeLauncher", WeaponType::GrenadeLauncher, Look::Grenade, 6, 12, 1.f, 2.5f, 0.f, 0.f, 3, 4, 4,
      0.6f},
+    // Never fires: drawn, it previews a foundation and "Fire" places it (the build system).
+    {"ConstructionGun", WeaponType::Rifle, Look::Builder, 0, 0, 0.35f, 1.f, 0.f, 0.f, 2, 2, 2, 0.3f},
 };
 constexpr int kRocketLauncherIndex = 4;
 constexpr int kFlameThrowerIndex = 8;
 constexpr int kMachineGunIndex = 9;
 constexpr int kGrenadeLauncherIndex = 10;
-// Slots of the HUD weapon strip: the weapons every owner has.
-constexpr int kHudSlots = 8;
+constexpr int kConstructionGunIndex = 11;
+// Slots of the HUD weapon strip: the weapons every owner has; the last one is the construction
+// gun's, which sits at that place of the owner's list when the optional weapons are left out.
+constexpr int kHudSlots = 9;
+constexpr int kConstructionSlot = kHudSlots - 1;
+// Canvas units from one slot to the next: the strip stays clear of the top corners' buttons.
+constexpr float kSlotPitch = 64.f;
 
 // Camouflages every weapon may wear; material names are what the settings and the stream carry.
 struct CamoStats {
@@ -199,6 +220,11 @@ void BuildModel(engine::GameObject& model, const WeaponStats& spec) {
             Piece(model, PrimitiveType::Cube, "Box", {0.07f, -0.06f, 0.1f}, {0.08f, 0.1f, 0.12f}, olive);
             Barrel(model, spec.barrelLength - 0.35f, 0.02f, 0.35f, metal);
             break;
+        case Look::Builder:
+            Piece(model, PrimitiveType::Cube, "Body", {0, 0, 0.05f}, {0.1f, 0.12f, 0.3f}, olive);
+            Piece(model, PrimitiveType::Cube, "Head", {0, 0.02f, 0.24f}, {0.16f, 0.08f, 0.08f}, glow);
+            Piece(model, PrimitiveType::Cube, "Grip", {0, -0.08f, 0.f}, {0.04f, 0.1f, 0.05f}, metal);
+            break;
         case Look::Grenade:
             Piece(model, PrimitiveType::Cylinder, "Drum", {0, -0.02f, 0.1f}, {0.14f, 0.08f, 0.14f}, olive,
                   {90, 0, 0});
@@ -248,7 +274,7 @@ Weapon& BuildWeapon(engine::GameObject& holder, const WeaponStats& spec, int id,
     weapon.fire_sound = shot;
     weapon.weapon_id = id;
     weapon.muzzle = &muzzle.transform();
-    if (spec.look != Look::GravityGun) weapon.muzzle_flash = &Flash(muzzle);
+    if (spec.look != Look::GravityGun && spec.look != Look::Builder) weapon.muzzle_flash = &Flash(muzzle);
 
     auto& camo = object.AddComponent<ApplyCamoInGame>();
     camo.allCamos = Camos();
@@ -328,12 +354,27 @@ void AttachWeapons(engine::GameObject& character) {
     manager.FlameThrower = weapons[kFlameThrowerIndex];
     manager.MachineGun = weapons[kMachineGunIndex];
     manager.GrenadeLauncher = weapons[kGrenadeLauncherIndex];
+    AttachSandboxTools(*weapons[WeaponManager::kGravityGun], *weapons[kConstructionGunIndex]);
     manager.fire_audio_source = source;
     if (view) view->Observe(manager);
     if (auto* life = character.GetComponent<PlayerManager>()) life->weapon_manager = &manager;
 }
 
 namespace {
+
+// The construction gun's place in the local character's list (after the optional weapons it
+// carries); the slot's own number when there is no such character.
+int LocalConstructionGunIndex() {
+    GameManager* manager = GameManager::Instance();
+    const WeaponManager* weapons =
+        manager && manager->player ? manager->player->GetComponent<WeaponManager>() : nullptr;
+    if (weapons)
+        for (std::size_t i = 0; i < weapons->weapons.size(); ++i)
+            if (weapons->weapons[i] &&
+                weapons->weapons[i]->gameObject().Name() == kWeapons[kConstructionGunIndex].name)
+                return static_cast<int>(i);
+    return kConstructionSlot;
+}
 
 // What a weapon slot says: short enough for the button.
 std::string SlotCaption(const std::string& name) {
@@ -342,6 +383,7 @@ std::string SlotCaption(const std::string& name) {
     if (name == "GrenadeLauncher") return "Grenade";
     if (name == "FlameThrower") return "Flame";
     if (name == "MachineGun") return "MG";
+    if (name == "ConstructionGun") return "Build";
     return name;
 }
 
@@ -380,12 +422,13 @@ void AttachWeaponHud(engine::GameObject& canvas) {
     // The weapon strip: one slot per weapon every owner carries; the start weapon is lit. It sits
     // at the top centre and gives way downwards to a banner shown there.
     engine::GameObject& strip =
-        ui::Place(canvas, "WeaponSlots", {0.5f, 1.f}, {0, -40}, {kHudSlots * 70.f, 56});
+        ui::Place(canvas, "WeaponSlots", {0.5f, 1.f}, {0, -40}, {kHudSlots * kSlotPitch, 56});
     strip.AddComponent<BannerClearance>();
     auto& bar = strip.AddComponent<WeaponsBlockController>();
     for (int i = 0; i < kHudSlots; ++i) {
-        const float x = (static_cast<float>(i) - (kHudSlots - 1) * 0.5f) * 70.f;
-        engine::GameObject& o = ui::Place(strip, "Slot" + std::to_string(i), {0.5f, 0.5f}, {x, 0}, {64, 52});
+        const float x = (static_cast<float>(i) - (kHudSlots - 1) * 0.5f) * kSlotPitch;
+        engine::GameObject& o =
+            ui::Place(strip, "Slot" + std::to_string(i), {0.5f, 0.5f}, {x, 0}, {kSlotPitch - 6.f, 52});
         auto& image = ui::AddImage(o, ui::palette::kSlot);
         auto& slot = o.AddComponent<WeaponSlot>();
         slot._myImage = &image;
@@ -394,9 +437,12 @@ void AttachWeaponHud(engine::GameObject& canvas) {
         slot.SetDefault();
         auto& button = o.AddComponent<engine::Button>();
         button.onClick.Add([i] {
-            if (GuiManager* gui = GuiManager::Instance()) gui->ChangeWeaponSlot(i);
+            GuiManager* gui = GuiManager::Instance();
+            if (!gui) return;
+            gui->ChangeWeaponSlot(i == kConstructionSlot ? LocalConstructionGunIndex() : i);
         });
-        ui::Label(o, SlotCaption(kWeapons[i].name), ui::TextStyle{.fontSize = 15}.Outlined());
+        const int index = i == kConstructionSlot ? kConstructionGunIndex : i;
+        ui::Label(o, SlotCaption(kWeapons[index].name), ui::TextStyle{.fontSize = 15}.Outlined());
         bar._weaponSlot.emplace_back(&slot);
     }
     bar._startSelectImage = bar._weaponSlot[WeaponManager::kStartWeapon];

@@ -40,12 +40,6 @@ net::NetworkClient& Net() {
     return net::NetworkClient::Current();
 }
 
-bool IsUnit(const engine::Quaternion& q) {
-    if (!q.IsFinite()) return false;
-    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return std::fabs(length - 1.f) <= GameManager::kUnitRotationTolerance;
-}
-
 }  // namespace
 
 engine::GameObject* GameManager::LocalCharacter() const {
@@ -231,8 +225,7 @@ void GameManager::SpawnOjectGui(const std::string& name) {
     SpawnObject(name, t.Position() + engine::Vector3::Up() * 2.f + t.Forward() * 4.f);
 }
 
-bool GameManager::Admit(const std::string& name, const engine::Vector3& position,
-                        const engine::Quaternion& rotation, std::int32_t sender, bool build) {
+bool GameManager::Admit(const std::string& name, const engine::Vector3& position, std::int32_t sender) {
     net::NetworkClient& net = Net();
     const auto refuse = [&](const std::string& why) {
         engine::Log::Warning("GameManager: refused to create '" + name + "' for actor " +
@@ -240,16 +233,9 @@ bool GameManager::Admit(const std::string& name, const engine::Vector3& position
         return false;
     };
     if (!net.IsMasterClient()) return refuse("not the master client");
-    bool known = false;
-    if (build) {
-        const std::string prefix = names::kBuildPrefabsPrefix;
-        known = name.starts_with(prefix) && buildPieces.count(name.substr(prefix.size())) > 0;
-    } else {
-        known = spawnMenuObjects.count(name) > 0 || botTemplates.count(name) > 0;
-    }
+    const bool known = spawnMenuObjects.count(name) > 0 || botTemplates.count(name) > 0;
     if (!known) return refuse("not an allowed name");
     if (!position.IsFinite()) return refuse("position is not finite");
-    if (!IsUnit(rotation)) return refuse("rotation is not a unit rotation");
 
     const double now = engine::Time::UnscaledTime();
     std::deque<double>& times = requestTimes_[sender];
@@ -263,24 +249,19 @@ bool GameManager::Admit(const std::string& name, const engine::Vector3& position
     return true;
 }
 
-engine::GameObject* GameManager::CreateRoomObject(const std::string& name, const engine::Vector3& position,
-                                                  const engine::Quaternion& rotation, bool build) {
+engine::GameObject* GameManager::CreateRoomObject(const std::string& name, const engine::Vector3& position) {
     net::NetworkClient& net = Net();
-    // Offline, building pieces belong to the one player.
-    const bool roomOwned = !(build && net.IsOffline());
-    engine::GameObject* object = net.Instantiate(name, position, rotation, {}, roomOwned);
+    engine::GameObject* object = net.Instantiate(name, position, engine::Quaternion::Identity(), {}, true);
     if (!object) return nullptr;
     roomObjects_.push_back(object);
-    if (!build) {
-        if (net::NetworkView* view = object->GetComponent<net::NetworkView>())
-            view->TransferOwnership(net.Client().MasterActor());
-    }
+    if (net::NetworkView* view = object->GetComponent<net::NetworkView>())
+        view->TransferOwnership(net.Client().MasterActor());
     return object;
 }
 
 engine::GameObject* GameManager::SpawnObjectMaster(const std::string& name, const engine::Vector3& position) {
-    if (!Admit(name, position, engine::Quaternion::Identity(), Net().LocalActor(), false)) return nullptr;
-    return CreateRoomObject(name, position, engine::Quaternion::Identity(), false);
+    if (!Admit(name, position, Net().LocalActor())) return nullptr;
+    return CreateRoomObject(name, position);
 }
 
 engine::GameObject* GameManager::SpawnMasterEnemy(const std::string& name, const engine::Vector3& position) {
@@ -290,22 +271,9 @@ engine::GameObject* GameManager::SpawnMasterEnemy(const std::string& name, const
     return nullptr;
 }
 
-engine::GameObject* GameManager::SpawnBuildObjectMaster(const std::string& name,
-                                                        const engine::Vector3& position,
-                                                        const engine::Quaternion& rot) {
-    if (!Admit(name, position, rot, Net().LocalActor(), true)) return nullptr;
-    return CreateRoomObject(name, position, rot, true);
-}
-
 void GameManager::RpcSpawnObjectMaster(std::string name, engine::Vector3 position, const net::RpcInfo& info) {
-    if (!Admit(name, position, engine::Quaternion::Identity(), info.sender, false)) return;
-    CreateRoomObject(name, position, engine::Quaternion::Identity(), false);
-}
-
-void GameManager::RpcSpawnBuildObjectMaster(std::string name, engine::Vector3 position,
-                                            engine::Quaternion rot, const net::RpcInfo& info) {
-    if (!Admit(name, position, rot, info.sender, true)) return;
-    CreateRoomObject(name, position, rot, true);
+    if (!Admit(name, position, info.sender)) return;
+    CreateRoomObject(name, position);
 }
 
 void GameManager::OnPlayerLeft(const net::Player&) {

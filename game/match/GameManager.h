@@ -2,11 +2,12 @@
 // GameManager: the match manager of a map scene (one per map, on a scene object with its own
 // network view). It starts the match for the local player, creates and re-creates the local
 // character at a free spawn point, creates the player's voice object, and is the one door
-// through which any peer asks the master client to create shared objects. The player who
+// through which any peer asks the master client to create shared objects (building pieces go
+// through the build system on the same object, game/sandbox). The player who
 // (re)spawns last takes the master-client role and with it the bots.
 //
 // Requests that reach the master client from the network are checked before anything is made:
-// only the names the scene allows, finite positions and unit rotations, at most
+// only the names the scene allows, finite positions, at most
 // kMaxSpawnRequestsPerSecond per sender and kMaxRoomObjects made by this manager alive at once.
 
 #include <cstdint>
@@ -47,8 +48,6 @@ public:
     static constexpr int kMaxSpawnRequestsPerSecond = 4;
     // Shared objects made through this manager that may exist at once.
     static constexpr std::size_t kMaxRoomObjects = 128;
-    // How far a rotation's length may be from 1 and still count as a unit rotation.
-    static constexpr float kUnitRotationTolerance = 1e-3f;
 
     // The current world's match manager, or null. Not owned.
     static GameManager* Instance();
@@ -62,10 +61,9 @@ public:
     // ----- scene fields -----
     std::vector<engine::Ref<SpawnPoint>> spawn_points;
     engine::Ref<engine::GameObject> scene_camera;
-    // What the spawn menu, the bot spawner and the build system may ask the master client for.
+    // What the spawn menu and the bot spawner may ask the master client for.
     std::set<std::string, std::less<>> spawnMenuObjects;
     std::set<std::string, std::less<>> botTemplates;
-    std::set<std::string, std::less<>> buildPieces;  // piece names without "BuildPrefabs/"
 
     // ----- state -----
     engine::Ref<engine::GameObject> player;  // the local character; null until the first spawn
@@ -104,14 +102,9 @@ public:
     engine::GameObject* SpawnObjectMaster(const std::string& name, const engine::Vector3& position);
     // On the master client as SpawnObjectMaster; elsewhere sent to the master client (null).
     engine::GameObject* SpawnMasterEnemy(const std::string& name, const engine::Vector3& position);
-    // Master client only: a room-owned building piece ("BuildPrefabs/" + a known piece).
-    engine::GameObject* SpawnBuildObjectMaster(const std::string& name, const engine::Vector3& position,
-                                               const engine::Quaternion& rot);
 
     // Remote-call entry points (checked with the sender of the call).
     void RpcSpawnObjectMaster(std::string name, engine::Vector3 position, const net::RpcInfo& info);
-    void RpcSpawnBuildObjectMaster(std::string name, engine::Vector3 position, engine::Quaternion rot,
-                                   const net::RpcInfo& info);
 
     void Awake() override;
     void Start() override;
@@ -125,10 +118,8 @@ private:
     bool CreateCharacterAt(const SpawnPoint& point);
     engine::GameObject* PlaceLocalCharacter(std::string_view templateName, const engine::Vector3& position,
                                             const engine::Quaternion& rotation);
-    bool Admit(const std::string& name, const engine::Vector3& position, const engine::Quaternion& rotation,
-               std::int32_t sender, bool build);
-    engine::GameObject* CreateRoomObject(const std::string& name, const engine::Vector3& position,
-                                         const engine::Quaternion& rotation, bool build);
+    bool Admit(const std::string& name, const engine::Vector3& position, std::int32_t sender);
+    engine::GameObject* CreateRoomObject(const std::string& name, const engine::Vector3& position);
     void OnPlayerLeft(const net::Player& player);
     void OnDisconnected(net::DisconnectReason reason);
 

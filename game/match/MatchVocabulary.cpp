@@ -10,8 +10,6 @@ namespace game {
 void RegisterMatchVocabulary() {
     net::RemoteCalls::Register<GameManager>(names::kUpdatePlayer, &GameManager::UpdatePlayer);
     net::RemoteCalls::Register<GameManager>(names::kSpawnObjectMaster, &GameManager::RpcSpawnObjectMaster);
-    net::RemoteCalls::Register<GameManager>(names::kSpawnBuildObjectMaster,
-                                            &GameManager::RpcSpawnBuildObjectMaster);
 }
 
 void RegisterNetworkedTemplate(const std::string& name) {

@@ -10,6 +10,7 @@
 #include "game/match/GameManager.h"
 #include "game/player/FreeLookCam.h"
 #include "game/player/TouchPad.h"
+#include "game/sandbox/BuildSystem.h"
 #include "game/social/ChatButton.h"
 #include "game/social/CreaterMessageObject.h"
 #include "game/social/PlayerListPanel.h"
@@ -105,6 +106,7 @@ void GuiManager::Awake() {
     g_gui.Get().instance = this;
     HudPort::Register(*this);
     SocialHudPort::Register(*this);
+    SandboxHudPort::Register(*this);
     engine::KeyValueStore& store = engine::Settings::Store();
     if (store.HasKey(kSensitivityKey)) {
         float stored = store.GetFloat(kSensitivityKey, kDefaultSensitivity);
@@ -145,6 +147,7 @@ void GuiManager::OnDestroy() {
     if (g_gui.Get().instance.Get() == this) g_gui.Get().instance = nullptr;
     HudPort::Unregister(*this);
     SocialHudPort::Unregister(*this);
+    SandboxHudPort::Unregister(*this);
 }
 
 // ----- death and respawn -----
@@ -301,9 +304,15 @@ void GuiManager::ActiveBuildMenu() {
 }
 
 void GuiManager::Build(std::string pieceName) {
-    // Placement belongs to the build system on the match manager's object; until it exists a
-    // choice only closes the menu.
-    engine::Log::Info("GuiManager: no build system for '" + pieceName + "'");
+    if (BuildSystem* system = BuildSystem::Instance()) system->NewBuild(pieceName);
+    SetActive(build_menu, false);
+}
+
+void GuiManager::ShowBuildMenuButton(bool shown) {
+    SetActive(buildmenu_button, shown);
+}
+
+void GuiManager::HideBuildMenu() {
     SetActive(build_menu, false);
 }
 

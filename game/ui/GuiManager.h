@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/combat/HudPort.h"
+#include "game/sandbox/BuildHud.h"
 #include "game/social/SocialHudPort.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Delegate.h"
@@ -61,7 +62,7 @@ struct WeaponButtonsPanel {
     engine::Color entryColor{0.2f, 0.2f, 0.2f, 0.85f};
 };
 
-class GuiManager : public engine::Component, public Hud, public SocialHud {
+class GuiManager : public engine::Component, public Hud, public SocialHud, public SandboxHud {
 public:
     // Seconds the respawn button stays non-interactable after death.
     static constexpr float kRespawnLockSeconds = 2.f;
@@ -131,7 +132,7 @@ public:
     void ShowBlodWindow() override;
     void ResetStartWeaponImage();
     void HideCarKey();
-    void ActiveGravityGunButtons(bool active);
+    void ActiveGravityGunButtons(bool active) override;
     void EnableDisableChat(bool enabled);
     // Shows a formatted chat line (CreaterMessageObject::CreateObject).
     void SendMessageChat(const std::string& message) override;
@@ -150,6 +151,7 @@ public:
     void ActiveSpawnMenu();
     void SpawnOject(std::string name);
     void ActiveBuildMenu();
+    // Starts placing the piece in the build system on the match manager's object.
     void Build(std::string pieceName);
     void HideAllPanels();
     void ShowHideChat() override;
@@ -164,6 +166,10 @@ public:
     engine::GameObject* PlayersListRoot() const override;
     WeaponsBlockController* WeaponStrip() const override;
     engine::Event<int>& WeaponSlotChosen() override { return OnWeaponChanged; }
+
+    // ----- SandboxHud, for the build system and the gravity gun -----
+    void ShowBuildMenuButton(bool shown) override;
+    void HideBuildMenu() override;
 
     // ----- SocialHud, for the chat and the player list -----
     PlayerListPanel* StatisticPanel() const override;

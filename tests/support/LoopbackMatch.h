@@ -130,6 +130,9 @@ public:
         });
     }
 
+    // The in-process network, for its simulated link (latency, loss) and figures.
+    net::LoopbackNetwork& Network() { return network_; }
+
     std::unique_ptr<net::RoomServer> server;
     std::vector<std::unique_ptr<engine::World>> worlds;
 

@@ -90,48 +90,6 @@ TEST_F(GameManagerTest, RoomObjectsAreCappedAndDestroyedOnesMakeRoom) {
     EXPECT_EQ(Request(sender++, 1), 1);
 }
 
-TEST_F(GameManagerTest, OnlyAllowedNamesFinitePositionsAndUnitRotationsAreBuilt) {
-    engine::Templates::Register("BuildPrefabs/Wall", [](engine::GameObject& root) {
-        root.SetTag("Piece");
-        root.AddComponent<net::NetworkView>();
-    });
-    net::NetworkClient::Current().RegisterNetworkedTemplate("BuildPrefabs/Wall");
-    manager->buildPieces.insert("Wall");
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    const float half = std::sqrt(0.5f);
-    struct Case {
-        const char* name;
-        Vector3 position;
-        Quaternion rotation;
-        bool built;
-    };
-    const Case cases[] = {
-        {"BuildPrefabs/Wall", {1.f, 0.f, 1.f}, Quaternion::Identity(), true},
-        {"BuildPrefabs/Wall", {1.f, 0.f, 1.f}, Quaternion(0.f, half, 0.f, half), true},
-        {"Wall", {1.f, 0.f, 1.f}, Quaternion::Identity(), false},
-        {"BuildPrefabs/", {1.f, 0.f, 1.f}, Quaternion::Identity(), false},
-        {"BuildPrefabs/Crate", {1.f, 0.f, 1.f}, Quaternion::Identity(), false},
-        {"BuildPrefabs/../Wall", {1.f, 0.f, 1.f}, Quaternion::Identity(), false},
-        {"Crate", {1.f, 0.f, 1.f}, Quaternion::Identity(), false},
-        {"BuildPrefabs/Wall", {nan, 0.f, 1.f}, Quaternion::Identity(), false},
-        {"BuildPrefabs/Wall", {1.f, inf, 1.f}, Quaternion::Identity(), false},
-        {"BuildPrefabs/Wall", {1.f, 0.f, 1.f}, Quaternion(0.f, 0.f, 0.f, 2.f), false},
-        {"BuildPrefabs/Wall", {1.f, 0.f, 1.f}, Quaternion(0.f, 0.f, 0.f, 0.f), false},
-        {"BuildPrefabs/Wall", {1.f, 0.f, 1.f}, Quaternion(nan, 0.f, 0.f, 1.f), false},
-    };
-    std::int32_t sender = 10;
-    int expectedRefusals = 0;
-    for (const Case& c : cases) {
-        const std::size_t before = engine::GameObject::FindGameObjectsWithTag("Piece").size();
-        manager->RpcSpawnBuildObjectMaster(c.name, c.position, c.rotation, net::RpcInfo{sender++, 0});
-        const std::size_t after = engine::GameObject::FindGameObjectsWithTag("Piece").size();
-        EXPECT_EQ(after - before, c.built ? 1u : 0u) << c.name << " " << c.position.x << c.position.y;
-        expectedRefusals += c.built ? 0 : 1;
-    }
-    EXPECT_EQ(refusals, expectedRefusals);
-}
-
 TEST_F(GameManagerTest, CharacterDestroyedOnASpawnPointFreesIt) {
     const auto taken = [this] {
         int n = 0;

@@ -54,7 +54,7 @@ TEST_F(HudWorld, CanvasCarriesTheWeaponParts) {
     ASSERT_NE(Hud("WeaponSlots"), nullptr);
     auto* bar = Hud("WeaponSlots")->GetComponent<WeaponsBlockController>();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->_weaponSlot.size(), 8u);
+    EXPECT_EQ(bar->_weaponSlot.size(), 9u);
     EXPECT_EQ(bar->_startSelectImage.Get(), bar->_weaponSlot[2].Get());
 }
 
@@ -127,7 +127,7 @@ TEST_F(HudWorld, SlotSelectionIsRangeChecked) {
     EXPECT_EQ(lit(), (std::pair{1, 2}));
     EXPECT_TRUE(bar->SelectSlot(4));
     EXPECT_EQ(lit(), (std::pair{1, 4}));
-    for (int index : {-1, 8, 100}) {
+    for (int index : {-1, 9, 100}) {
         EXPECT_FALSE(bar->SelectSlot(index)) << index;
         EXPECT_EQ(lit().first, 0) << index;
     }

@@ -79,7 +79,7 @@ TEST(NetworkWeaponsTest, CopiesFollowTheStableWeaponIdAndOnlyOwnCamouflages) {
         GameManager::Instance()->Respawn(0.f);
     });
     ASSERT_TRUE(
-        match.RunUntil([&] { return Match::In(a, [] { return Own() && Own()->weapons.size() == 9u; }); }));
+        match.RunUntil([&] { return Match::In(a, [] { return Own() && Own()->weapons.size() == 10u; }); }));
     Match::In(a, [] { Own()->ChangeWeapon(8); });
     const std::int32_t actorA = Actor(a);
     ASSERT_TRUE(match.RunUntil([&] {
@@ -87,12 +87,12 @@ TEST(NetworkWeaponsTest, CopiesFollowTheStableWeaponIdAndOnlyOwnCamouflages) {
     }));
     Match::In(b, [&] {
         WeaponManager& copy = *CopyOf(actorA);
-        EXPECT_EQ(copy.weapons.size(), 11u);
+        EXPECT_EQ(copy.weapons.size(), 12u);
         EXPECT_EQ(copy.CurrentWeapon()->gameObject().Name(), "MachineGun");
         EXPECT_EQ(WornBy(*copy.CurrentWeapon()), "CamoGold");
 
         // Ids outside the list change nothing.
-        for (std::int32_t id : {-1, 11, 1000}) {
+        for (std::int32_t id : {-1, 12, 1000}) {
             Feed(copy, true, id, "");
             EXPECT_EQ(copy.current_network_weapon, 9) << id;
         }

@@ -13,7 +13,7 @@ namespace {
 using Fixture = WeaponsWorld;
 
 TEST_F(Fixture, OwnerListDropsOptionalWeaponsAndStartsOnTheStartWeapon) {
-    EXPECT_EQ(manager->weapons.size(), 8u);
+    EXPECT_EQ(manager->weapons.size(), 9u);  // the construction gun last
     EXPECT_EQ(manager->current_weapon(), WeaponManager::kStartWeapon);
     EXPECT_EQ(At(WeaponManager::kSniper).gameObject().Name(), "Sniper");
     ASSERT_EQ(manager->has_weapons.size(), manager->weapons.size());
@@ -29,7 +29,7 @@ TEST_F(Fixture, EnabledOptionalWeaponKeepsItsStableId) {
         engine::Templates::Instantiate("MyPlayer", {5.f, 0.05f, 0.f}, engine::Quaternion::Identity());
     Run(0.1f);
     auto* weapons = other->GetComponent<WeaponManager>();
-    ASSERT_EQ(weapons->weapons.size(), 9u);
+    ASSERT_EQ(weapons->weapons.size(), 10u);
     EXPECT_EQ(weapons->weapons[8]->gameObject().Name(), "MachineGun");
     EXPECT_EQ(weapons->weapons[8]->weapon_id, 9);
 }
@@ -124,7 +124,7 @@ TEST_F(Fixture, NextWeaponWrapsToTheGravityGunWhichNeverFires) {
 }
 
 TEST_F(Fixture, OutOfRangeSelectionsAreIgnored) {
-    for (int index : {-1, 8, 11, 1000}) {
+    for (int index : {-1, 9, 12, 1000}) {
         manager->ChangeWeapon(index);
         EXPECT_EQ(manager->current_weapon(), WeaponManager::kStartWeapon) << index;
         manager->AddWeapon(index);
