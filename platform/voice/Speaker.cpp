@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -9,6 +11,7 @@
 #include "platform/engine/audio/AudioTunables.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/system/Log.h"
 #include "platform/net/view/NetworkView.h"
 #include "platform/voice/VoiceChannel.h"
 #include "platform/voice/VoiceWire.h"
@@ -70,6 +73,9 @@ void Speaker::OnDisable() {
     if (source && running_) source->Stop();
     running_ = false;
     slotEnergy_.fill(0.0);
+    talking_ = false;
+    spurtSamples_ = 0;
+    spurtEnergy_ = 0.0;
 }
 
 void Speaker::OnDestroy() {
@@ -158,6 +164,21 @@ void Speaker::WriteSlot() {
         clip_->SetData(pcm_, static_cast<int>(writeAbs_ % kRingFrames));
     }
     // Silence needs no writing: the ring is clear wherever nothing waits to be played.
+    const bool talking = slot.kind != JitterBuffer::SlotKind::Silence;
+    if (talking && !talking_) engine::Log::Info("voice: actor " + std::to_string(attachedActor_) + " talks");
+    if (talking) {
+        spurtSamples_ += tunables::kFrameSamples;
+        spurtEnergy_ += energy;
+    } else if (talking_) {
+        char line[128];
+        std::snprintf(line, sizeof line, "voice: actor %d stopped talking after %.1f s (level %.3f)", attachedActor_,
+                      static_cast<double>(spurtSamples_) / tunables::kSampleRate,
+                      std::sqrt(spurtEnergy_ / static_cast<double>(std::max<std::int64_t>(spurtSamples_, 1))));
+        engine::Log::Info(line);
+        spurtSamples_ = 0;
+        spurtEnergy_ = 0.0;
+    }
+    talking_ = talking;
     slotEnergy_[slotCursor_] = energy;
     slotCursor_ = (slotCursor_ + 1) % slotEnergy_.size();
     writeAbs_ += tunables::kFrameSamples;

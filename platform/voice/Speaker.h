@@ -82,6 +82,10 @@ private:
     bool running_ = false;
     std::int32_t attachedActor_ = 0;
     std::uint64_t decodeFailures_ = 0;
+    // The talk spurt playing now, for the line that says who talked, how long and how loud.
+    bool talking_ = false;
+    std::int64_t spurtSamples_ = 0;
+    double spurtEnergy_ = 0.0;
     // Sum of squares of the last slots written, for Level().
     static constexpr std::size_t kLevelSlots =
         static_cast<std::size_t>(tunables::kLevelWindowSeconds * 1000.f) / tunables::kFrameMs;
