@@ -151,7 +151,10 @@ void BuildPlayerListRow(engine::GameObject& root) {
     engine::GameObject& mute = ui::Span(root, "Mute", {0.8f, 0.12f}, {0.98f, 0.88f});
     ui::AddImage(mute, ui::palette::kHudButton);
     auto& toggle = mute.AddComponent<engine::Toggle>();
-    engine::GameObject& check = ui::Place(mute, "Checkmark", {0.f, 0.5f}, {13.f, 0.f}, {14.f, 14.f});
+    // The box reads as a switch whether it is on or off; the mark fills it while muted.
+    engine::GameObject& box = ui::Place(mute, "Box", {0.f, 0.5f}, {14.f, 0.f}, {16.f, 16.f});
+    ui::AddImage(box, ui::palette::kTextEdge, false);
+    engine::GameObject& check = ui::Place(box, "Checkmark", {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
     toggle.graphic = &ui::AddImage(check, ui::palette::kMark, false);
     engine::GameObject& caption = ui::Span(mute, "Caption", {0.f, 0.f}, {1.f, 1.f});
     engine::RectTransform::Ensure(caption).SetOffsetMin({24.f, 0.f});
