@@ -61,11 +61,16 @@ engine::GameObject& Arrow(const std::string& name) {
     engine::GameObject& arrow = *engine::GameObject::Create(name);
     arrow.transform().SetLocalScale({0.7f, 0.7f, 0.7f});
     Shape(&arrow, engine::PrimitiveType::Cube, "Shaft", {0.f, 0.f, -0.2f}, {0.14f, 0.14f, 0.9f}, colour);
+    // The head in the horizontal and in the vertical plane: it reads from above and from the side.
     for (const float side : {-1.f, 1.f}) {
         engine::GameObject& bar =
             Shape(&arrow, engine::PrimitiveType::Cube, side < 0.f ? "Head Left" : "Head Right",
                   {side * 0.16f, 0.f, 0.1f}, {0.14f, 0.14f, 0.55f}, colour);
         bar.transform().SetLocalEulerAngles({0.f, -side * 40.f, 0.f});
+        engine::GameObject& fin =
+            Shape(&arrow, engine::PrimitiveType::Cube, side < 0.f ? "Head Down" : "Head Up",
+                  {0.f, side * 0.16f, 0.1f}, {0.14f, 0.14f, 0.55f}, colour);
+        fin.transform().SetLocalEulerAngles({side * 40.f, 0.f, 0.f});
     }
     return arrow;
 }
