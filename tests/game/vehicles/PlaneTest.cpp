@@ -296,5 +296,78 @@ TEST_F(PlaneOnDesert, TakesOffFliesACircuitAndLandsBackOnTheMap) {
     FlyCircuitAndLand();
 }
 
+// Two peers on Land: Bea, who is not the master client, taxis the plane along the strip; Ann sees
+// the seat taken and the plane follow, then free again where Bea left it, parked with its engine
+// off on both peers.
+TEST(PlaneScenario, AnotherPeerSeesThePlaneTakenMoveAndFreed) {
+    support::LoopbackMatch match{kPort + 1};
+    const support::RoomPlan plan{.room = "Plane room", .map = "Land"};
+    engine::World* worlds[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        bool connected = false;
+        worlds[i] = &match.AddPeer(i == 0 ? "Ann" : "Bea", i == 0, plan, connected);
+        ASSERT_TRUE(connected);
+        ASSERT_TRUE(match.RunUntil([&] { return support::LoopbackMatch::HasLocalCharacter(*worlds[i]); }));
+    }
+    engine::World& ann = *worlds[0];
+    engine::World& bea = *worlds[1];
+    const auto seatIn = [](engine::World& w) {
+        return support::LoopbackMatch::In(w, [] {
+            return engine::GameObject::Find(content::kPlaneTemplate)->GetComponent<GetInAndOutPlane>();
+        });
+    };
+    const auto position = [&](engine::World& w) {
+        return support::LoopbackMatch::In(w, [&] { return seatIn(w)->transform().Position(); });
+    };
+    match.RunUntil([] { return false; }, 25);
+    const Vector3 start = position(ann);
+
+    support::LoopbackMatch::In(bea, [&] {
+        GetInAndOutPlane* seat = seatIn(bea);
+        const Vector3 door = seat->transform().Find("Respawn")->Position();
+        GameManager::Instance()->player->transform().SetPosition(door + Vector3{0.f, 0.05f, 0.f});
+    });
+    ASSERT_TRUE(match.RunUntil([&] { return support::LoopbackMatch::In(bea, [&] { return static_cast<bool>(seatIn(bea)->curPlayer); }); }, 100));
+    support::LoopbackMatch::In(bea, [&] { seatIn(bea)->GetInPlane(); });
+    ASSERT_TRUE(match.RunUntil([&] { return support::LoopbackMatch::In(bea, [&] { return seatIn(bea)->canDrive; }); }, 300));
+    ASSERT_TRUE(match.RunUntil([&] { return support::LoopbackMatch::In(ann, [&] { return seatIn(ann)->planeOccupied; }); }, 100));
+
+    support::LoopbackMatch::In(bea, [&] {
+        seatIn(bea)->EngineOnAndOff();
+        engine::Input::Button(kPlaneThrottleUp).Pressed();
+    });
+    match.RunUntil([] { return false; }, 100);
+    support::LoopbackMatch::In(bea, [&] {
+        engine::Input::Button(kPlaneThrottleUp).Released();
+        engine::Input::Button(kPlaneThrottleDown).Pressed();
+        seatIn(bea)->AirBreaks();
+    });
+    ASSERT_TRUE(match.RunUntil([&] { return support::LoopbackMatch::In(bea, [&] { return seatIn(bea)->Flight()->Body()->Velocity().Magnitude() < 0.1f; }); }, 500));
+    match.RunUntil([] { return false; }, 25);
+    const Vector3 there = position(bea);
+    EXPECT_GT(Vector3::Distance(there, start), 10.f) << "the plane taxied";
+    EXPECT_LT(Vector3::Distance(position(ann), there), 0.5f) << "Ann sees it where Bea is";
+    support::LoopbackMatch::In(ann, [&] {
+        EXPECT_TRUE(seatIn(ann)->Flight()->parked) << "only the pilot's copy flies";
+        EXPECT_TRUE(seatIn(ann)->Flight()->Body()->IsKinematic());
+    });
+
+    support::LoopbackMatch::In(bea, [&] {
+        engine::Input::Button(kPlaneThrottleDown).Released();
+        seatIn(bea)->GetOutPlane();
+    });
+    ASSERT_TRUE(match.RunUntil([&] { return !support::LoopbackMatch::In(ann, [&] { return seatIn(ann)->planeOccupied; }); }, 200));
+    match.RunUntil([] { return false; }, 100);
+    for (engine::World* w : {&ann, &bea}) {
+        support::LoopbackMatch::In(*w, [&] {
+            GetInAndOutPlane* seat = seatIn(*w);
+            EXPECT_TRUE(seat->Flight()->parked);
+            EXPECT_TRUE(seat->Flight()->immobilized);
+            EXPECT_FALSE(seat->on);
+        });
+        EXPECT_LT(Vector3::Distance(position(*w), there), 0.5f) << "left where it stopped";
+    }
+}
+
 }  // namespace
 }  // namespace game
