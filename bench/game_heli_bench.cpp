@@ -1,0 +1,110 @@
+// Helicopter: headless frame cost of a two-peer Desert match while one peer flies the helicopter
+// (climbing, then forward with turns), on the pilot's peer (which runs the flight) and on the other
+// peer (which follows its stream and spins its rotors), each against the same match with the
+// helicopter parked, measured in the same run (the `flown` argument 0).
+//
+// Timed: one peer's world only (manual time).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "game/autopilot/Game.h"
+#include "game/combat/PlayerManager.h"
+#include "game/match/GameManager.h"
+#include "game/vehicles/HeliControlPanel.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/World.h"
+#include "platform/engine/system/Log.h"
+#include "tests/support/LoopbackMatch.h"
+
+namespace {
+
+constexpr std::uint16_t kPort = 7961;
+constexpr float kFrameSeconds = 1.f / 60.f;
+
+class HeliRoom : public game::support::LoopbackMatch {
+public:
+    HeliRoom() : LoopbackMatch(kPort) { plan_.room = "heli bench"; }
+
+    bool Join(const std::string& nickname) {
+        bool connected = false;
+        engine::World& w = AddPeer(nickname, worlds.empty(), plan_, connected,
+                                   [] { engine::CurrentLogSink()->SetConsoleLevel(engine::LogLevel::None); });
+        if (!connected) return false;
+        for (int i = 0; i < 2000; ++i) {
+            if (HasLocalCharacter(w)) return true;
+            Step();
+        }
+        return false;
+    }
+    bool Board(engine::World& w) {
+        for (int i = 0; i < 600; ++i) {
+            if (In(w, [] { return game::BoardVehicle("Helicopter"); })) return true;
+            Step();
+        }
+        return false;
+    }
+    void Step(engine::World* measured = nullptr, double* seconds = nullptr) {
+        AdvanceNetwork(kFrameSeconds);
+        TickWorlds(kFrameSeconds, measured, seconds);
+    }
+
+private:
+    game::support::RoomPlan plan_;
+};
+
+using game::support::LoopbackMatch;
+
+// The pilot's controls over a 12 s loop: climb for 3 s, then forward, turning right now and then.
+void Steer(engine::World& pilot, std::int64_t frame) {
+    const std::int64_t t = frame % 720;
+    LoopbackMatch::In(pilot, [t] {
+        game::ControlPanel::Flags& held = game::ControlPanel::Held();
+        held.up = t < 180;
+        held.forward = t >= 180;
+        held.right = t >= 360 && t < 420;
+    });
+}
+
+// state.range(0): 1 the helicopter is flown, 0 it stays parked; state.range(1): 1 the pilot's
+// peer is timed, 0 the other peer.
+void BM_DesertFrameWithHelicopter(benchmark::State& state) {
+    const bool flown = state.range(0) == 1;
+    HeliRoom room;
+    if (!room.Join("watcher") || !room.Join("pilot")) {
+        state.SkipWithError("a peer never got its character");
+        return;
+    }
+    engine::World& pilot = *room.worlds[1];
+    if (flown && !room.Board(pilot)) {
+        state.SkipWithError("the pilot never got in");
+        return;
+    }
+    std::int64_t frame = 0;
+    for (; frame < 240; ++frame) {
+        if (flown) Steer(pilot, frame);
+        room.Step();
+    }
+    engine::World* measured = state.range(1) == 1 ? &pilot : room.worlds[0].get();
+    double total = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (flown) Steer(pilot, frame++);
+        double seconds = 0.0;
+        room.Step(measured, &seconds);
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++frames;
+    }
+    state.counters["ms_per_frame"] = frames > 0 ? 1000.0 * total / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_DesertFrameWithHelicopter)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"flown", "pilot"})
+    ->UseManualTime()
+    ->Iterations(1500)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
