@@ -7,6 +7,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/InputField.h"
 
 namespace game {
@@ -43,6 +44,13 @@ bool GameInputChat::IsTyping() const {
     return _inputChat && _inputChat->IsFocused();
 }
 
+bool GameInputChat::AnyFieldTyping() {
+    engine::EventSystem* events = engine::EventSystem::Current();
+    engine::GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
+    const engine::InputField* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+    return field && field->IsFocused();
+}
+
 void GameInputChat::OnEnable() {
     if (_sendButton)
         _sendButton->onClick.AddUnique(engine::Delegate<>::Bind<&GameInputChat::SendMassege>(this));
@@ -51,6 +59,7 @@ void GameInputChat::OnEnable() {
 void GameInputChat::OnDisable() {
     if (_sendButton) _sendButton->onClick.Remove(engine::Delegate<>::Bind<&GameInputChat::SendMassege>(this));
     wasFocused_ = false;
+    otherWasTyping_ = false;
     openedThisFrame_ = false;
     GiveKeyboardBack(true);
 }
@@ -84,7 +93,7 @@ void GameInputChat::Update() {
         } else if (Input::GetKeyDown(KeyCode::Escape)) {
             EndTyping();
         }
-    } else if (enter || Input::GetKeyDown(KeyCode::T)) {
+    } else if ((enter || Input::GetKeyDown(KeyCode::T)) && !AnyFieldTyping() && !otherWasTyping_) {
         BeginTyping();
     }
     if (IsTyping()) {
@@ -104,6 +113,7 @@ void GameInputChat::LateUpdate() {
     }
     openedThisFrame_ = false;
     wasFocused_ = IsTyping();
+    otherWasTyping_ = !wasFocused_ && AnyFieldTyping();
     if (wasFocused_) TakeKeyboard();
 }
 

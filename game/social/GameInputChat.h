@@ -34,6 +34,9 @@ public:
     void SendMassege();
     // Whether the field has the keyboard now.
     bool IsTyping() const;
+    // Whether any text field of the UI has the keyboard (this one or another, such as a
+    // password field): then letter keys are text, not shortcuts.
+    static bool AnyFieldTyping();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -49,6 +52,8 @@ private:
     // The mapping put aside while typing, until it is given back.
     std::optional<engine::InputMapping> saved_;
     bool wasFocused_ = false;
+    // Another field had the keyboard last frame: its closing return is not the chat's.
+    bool otherWasTyping_ = false;
     // Opened by a key this frame: the key itself must not reach the field.
     bool openedThisFrame_ = false;
     std::string textAtOpen_;

@@ -127,7 +127,7 @@ void PlayerListPanel::OnPropertiesChanged(const net::event::PlayerPropertiesChan
 
 void PlayerListPanel::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::P)) return;
-    if (_chatInput && _chatInput->IsTyping()) return;
+    if ((_chatInput && _chatInput->IsTyping()) || GameInputChat::AnyFieldTyping()) return;
     if (IsShown()) {
         HidePanel();
     } else {

@@ -13,13 +13,16 @@
 #include "game/social/ChatText.h"
 #include "game/social/CreaterMessageObject.h"
 #include "game/social/GameInputChat.h"
+#include "game/social/PlayerListPanel.h"
 #include "game/ui/GuiManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/input/InputFeed.h"
+#include "platform/engine/scene/Templates.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/RichText.h"
 #include "platform/net/view/NetworkView.h"
 #include "platform/net/view/RemoteCalls.h"
@@ -322,6 +325,34 @@ TEST_F(ChatTest, DesktopKeysOpenSendAndCloseAndTypingIsNoGameInput) {
     EXPECT_FALSE(shown());
     Wait(0.6f);
     EXPECT_EQ(SmallLine(ann), "<color=red>Ann:</color> w");
+}
+
+TEST_F(ChatTest, KeysTypedIntoAnotherFieldOpenNeitherTheChatNorThePlayerList) {
+    Start({"Ann"});
+    engine::World& ann = *peers[0];
+    Match::In(ann, [] {
+        engine::GameObject& root = GuiManager::Instance()->gameObject();
+        engine::GameObject& other = engine::Templates::CreateChild(root, "OtherField");
+        engine::RectTransform::Ensure(other);
+        other.AddComponent<engine::InputField>().ActivateInputField();
+    });
+    match.Step(kStep);
+    for (engine::KeyCode key : {engine::KeyCode::T, engine::KeyCode::P, engine::KeyCode::Return}) {
+        Match::In(ann, [key] { engine::InputFeed::KeyDown(key); });
+        match.Step(kStep);
+        Match::In(ann, [key] { engine::InputFeed::KeyUp(key); });
+        match.Step(kStep);
+        Match::In(ann, [] {
+            GuiManager* gui = GuiManager::Instance();
+            EXPECT_FALSE(gui->IsChatShown());
+            EXPECT_FALSE(gui->StatisticPanel()->IsShown());
+            EXPECT_FALSE(gui->gameObject().GetComponent<GameInputChat>()->IsTyping());
+        });
+    }
+    // With no field typing, P is the list's key.
+    Match::In(ann, [] { engine::InputFeed::KeyDown(engine::KeyCode::P); });
+    match.Step(kStep);
+    EXPECT_TRUE(Match::In(ann, [] { return GuiManager::Instance()->StatisticPanel()->IsShown(); }));
 }
 
 TEST_F(ChatTest, AKillShowsOneKillLineOnEveryPeer) {
