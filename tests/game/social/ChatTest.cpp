@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/match/ScoreManager.h"
+#include "game/social/ChatButton.h"
 #include "game/social/ChatManager.h"
 #include "game/social/ChatObject.h"
 #include "game/social/ChatText.h"
@@ -21,6 +22,7 @@
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/scene/Templates.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/RichText.h"
@@ -353,6 +355,29 @@ TEST_F(ChatTest, KeysTypedIntoAnotherFieldOpenNeitherTheChatNorThePlayerList) {
     Match::In(ann, [] { engine::InputFeed::KeyDown(engine::KeyCode::P); });
     match.Step(kStep);
     EXPECT_TRUE(Match::In(ann, [] { return GuiManager::Instance()->StatisticPanel()->IsShown(); }));
+}
+
+TEST_F(ChatTest, TheChatButtonOpensAndClosesThePanelAndSwapsItsPicture) {
+    Start({"Ann"});
+    Match::In(*peers[0], [] {
+        GuiManager* gui = GuiManager::Instance();
+        engine::Button* button = gui->_chatButton->_chatButton.Get();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(gui->_chatButtonImage->sprite, gui->_showChatSpriteButton);
+        button->onClick.Invoke();
+        EXPECT_TRUE(gui->IsChatShown());
+        EXPECT_TRUE(gui->_bigChatPanel->ActiveSelf());
+        EXPECT_TRUE(gui->_sendMessageButton->ActiveSelf());
+        EXPECT_EQ(gui->_chatButtonImage->sprite, gui->_hideChatSprite);
+        button->onClick.Invoke();
+        EXPECT_FALSE(gui->IsChatShown());
+        EXPECT_FALSE(gui->_sendMessageButton->ActiveSelf());
+        EXPECT_EQ(gui->_chatButtonImage->sprite, gui->_showChatSpriteButton);
+        // Chat switched off in the settings: its button, panel and line area go.
+        gui->EnableDisableChat(false);
+        EXPECT_FALSE(gui->_chatButton->gameObject().ActiveSelf());
+        EXPECT_FALSE(gui->_smallChat->ActiveSelf());
+    });
 }
 
 TEST_F(ChatTest, AKillShowsOneKillLineOnEveryPeer) {
