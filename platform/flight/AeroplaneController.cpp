@@ -94,7 +94,10 @@ void AeroplaneController::FixedUpdate() {
     airspeed_ = velocity.Magnitude();
 
     throttle_ = model::StepThrottle(settings, throttle_, throttleInput_, dt, EngineRunning());
-    WorkGear(mass, parked || airBrakes, model::NoseSteer(settings, yaw_, forwardSpeed_));
+    // On the ground the roll input steers too when the yaw input rests (a player taxis with the
+    // keys he banks with).
+    const float steerInput = yaw_ != 0.f || !grounded_ ? yaw_ : roll_;
+    WorkGear(mass, parked || airBrakes, model::NoseSteer(settings, steerInput, forwardSpeed_));
     if (parked) return;
 
     const float aero = model::AeroEffect(settings, forwardSpeed_);

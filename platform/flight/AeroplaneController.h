@@ -15,7 +15,8 @@
 //
 // Input (SetInput): roll (+1 right wing down), pitch (+1 nose up), yaw (+1 nose right) and the
 // throttle input (+1 opens, -1 closes at settings.throttleRate per second), each clamped to -1..1
-// and held until changed.
+// and held until changed. On the ground the steered wheels follow the yaw input, or the roll input
+// while the yaw input is 0.
 
 #include <vector>
 

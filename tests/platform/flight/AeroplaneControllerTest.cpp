@@ -154,6 +154,40 @@ TEST_F(FlightScene, ControlsRollPitchAndYawTheWayTheirSignsSay) {
     }
 }
 
+// Taxiing: the nose wheel steers with the yaw input, and with the roll input while the yaw rests.
+TEST_F(FlightScene, OnTheGroundTheNoseWheelSteersWithYawOrRoll) {
+    Ground();
+    struct Case {
+        const char* name;
+        float roll, yaw;
+        float minTurn, maxTurn;  // degrees of heading to the right after the run
+    };
+    const Case cases[] = {{"straight", 0, 0, -1, 1},
+                          {"yaw right", 0, 1, 20, 360},
+                          {"roll right", 1, 0, 20, 360},
+                          {"yaw left over roll right", 1, -1, -360, -20}};
+    float x = 0.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AeroplaneController& plane = MakePlane({x, kRestHeight, 0.f}, 1.f);
+        x += 60.f;
+        StepSeconds(0.5f);
+        plane.parked = false;
+        plane.immobilized = false;
+        plane.SetInput(0, 0, 0, 1.f);
+        StepSeconds(1.f);
+        plane.SetInput(c.roll, 0, c.yaw, -1.f);
+        StepSeconds(2.f);
+        const Vector3 f = plane.Body()->Rotation() * Vector3::Forward();
+        const float turned = std::atan2(f.x, f.z) * 57.29578f;
+        EXPECT_GE(turned, c.minTurn);
+        EXPECT_LE(turned, c.maxTurn);
+        EXPECT_TRUE(plane.IsGrounded());
+        EXPECT_NEAR(plane.BankAngle(), 0.f, 5.f);
+        plane.gameObject().SetActive(false);
+    }
+}
+
 // The whole circuit on flat ground, at the weight a flown plane has in the game and at a
 // realistic one: the model does not depend on the mass.
 TEST_F(FlightScene, TakesOffClimbsBanksLandsAndStops) {
