@@ -59,8 +59,8 @@ void BuildDesert() {
     // over the east wall.
     PlacePlane({-28.f, 0.f, 35.f}, 90.f, kPlaneViewId);
 
-    // The car, on the open sand between the houses and the north-east dune.
-    PlaceCar({16.f, 0.f, 16.f}, 0.f, kFirstCarViewId);
+    // The car, on the open sand north of the houses, facing the long run west.
+    PlaceCar({16.f, 0.f, 16.f}, -90.f, kFirstCarViewId);
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 30.f, -45.f};
