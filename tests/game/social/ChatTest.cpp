@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/common/NetworkNames.h"
+#include "game/content/ContentParts.h"
 #include "game/match/ScoreManager.h"
 #include "game/social/ChatButton.h"
 #include "game/social/ChatManager.h"
@@ -389,6 +391,32 @@ TEST_F(ChatTest, AKillShowsOneKillLineOnEveryPeer) {
     Wait(0.8f);
     for (engine::World* w : peers)
         EXPECT_EQ(Count(History(*w), "<color=green>Bob</color>  was killed by <color=red>Ann</color> "), 1);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The large panel keeps the match's last chat::kMaxHistory lines, without a room: the HUD alone.
+TEST(ChatHistoryTest, TheLargePanelKeepsTheLastLinesOnly) {
+    engine::World world({.name = "chat-history", .persistentSettings = false});
+    engine::WorldScope scope(world);
+    engine::Templates::Register(names::kPlayerCanvas, content::BuildPlayerCanvas);
+    engine::GameObject* canvas = engine::Templates::Instantiate(names::kPlayerCanvas);
+    ASSERT_NE(canvas, nullptr);
+    GuiManager* gui = canvas->GetComponent<GuiManager>();
+    const int extra = 7;
+    for (int i = 0; i < static_cast<int>(chat::kMaxHistory) + extra; ++i)
+        gui->SendMessageChat("line " + std::to_string(i));
+    world.Tick(0.02f);
+    engine::Transform& content = gui->_createrMessageObject->_parentBigChat->transform();
+    ASSERT_EQ(content.ChildCount(), static_cast<int>(chat::kMaxHistory));
+    EXPECT_EQ(content.GetChild(0)->gameObject().GetComponent<ChatObject>()->GetText(),
+              "line " + std::to_string(extra));
+    EXPECT_EQ(content.GetChild(content.ChildCount() - 1)->gameObject().GetComponent<ChatObject>()->GetText(),
+              "line " + std::to_string(chat::kMaxHistory + extra - 1));
 }
 
 }  // namespace
