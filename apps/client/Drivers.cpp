@@ -28,6 +28,8 @@ void RunScripted(const std::vector<Scripted>& script, int frame) {
         } else if (s.kind == Scripted::Kind::Hold) {
             if (frame == s.frame) engine::InputFeed::KeyDown(s.key);
             if (frame == s.until) engine::InputFeed::KeyUp(s.key);
+        } else if (s.kind == Scripted::Kind::Mouse && frame == s.frame) {
+            engine::InputFeed::AddMouseDelta(s.point);
         } else if (s.kind == Scripted::Kind::Text && frame == s.frame) {
             engine::InputFeed::AddText(s.payload);
         }

@@ -122,7 +122,8 @@ std::optional<EarlyExit> ReadScripted(const std::string& text, Scripted::Kind ki
                                       {"--type", "TEXT@FRAME", "Ann@310"},
                                       {"--hold", "KEY@FROM-TO", "Space@300-600"},
                                       {"--board", "VEHICLE@FRAME", "Helicopter@200"},
-                                      {"--visit", "OBJECT@FRAME", "Front Door Button@200"}};
+                                      {"--visit", "OBJECT@FRAME", "Front Door Button@200"},
+                                      {"--mouse", "DX,DY@FRAME in pixels right and up", "0,-120@300"}};
     const Form& form = kForms[static_cast<int>(kind)];
     const auto at = text.rfind('@');
     if (at == std::string::npos || at == 0 || at + 1 >= text.size())
@@ -169,6 +170,26 @@ std::optional<EarlyExit> ReadScripted(const std::string& text, Scripted::Kind ki
                           "the point of --click " + Quoted(text) + " must be X,Y in whole pixels from 0 to " +
                               std::to_string(kMaxPixel) + ", e.g. 640,360 (got " + Quoted(out.payload) + ")");
         out.point = {static_cast<float>(*x), static_cast<float>(*y)};
+    }
+    if (kind == Scripted::Kind::Mouse) {
+        // Whole pixels either way: a leading "-" moves left or down.
+        const auto signedPixels = [](std::string_view part) -> std::optional<int> {
+            const bool negative = part.starts_with('-');
+            const std::optional<int> n = WholeNumber(negative ? part.substr(1) : part, 0, kMaxPixel);
+            if (!n) return std::nullopt;
+            return negative ? -*n : *n;
+        };
+        const auto comma = out.payload.find(',');
+        const std::optional<int> dx = signedPixels(std::string_view(out.payload).substr(0, comma));
+        const std::optional<int> dy = comma == std::string::npos
+                                          ? std::nullopt
+                                          : signedPixels(std::string_view(out.payload).substr(comma + 1));
+        if (!dx || !dy)
+            return Refuse(kExitBadValue, "the movement of --mouse " + Quoted(text) +
+                                             " must be DX,DY in whole pixels from -" +
+                                             std::to_string(kMaxPixel) + " to " + std::to_string(kMaxPixel) +
+                                             ", e.g. 0,-120 (got " + Quoted(out.payload) + ")");
+        out.point = {static_cast<float>(*dx), static_cast<float>(*dy)};
     }
     return std::nullopt;
 }
@@ -307,6 +328,7 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
     std::vector<std::string> holds;    // "key@from-to"
     std::vector<std::string> boards;   // "vehicle@frame"
     std::vector<std::string> visits;   // "object@frame"
+    std::vector<std::string> mouses;   // "dx,dy@frame"
     std::string bots;
     const std::string frameRange = "1 to " + std::to_string(kMaxFrame);
     FrameOption frameOptions[] = {
@@ -370,6 +392,11 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
                    "from a frame on, stand the local character before a scene object, looking at it, e.g. "
                    "\"Front Door Button@200\" (a door's button, a checkpoint)")
         ->type_name("OBJECT@FRAME");
+    app.add_option(
+           "--mouse", mouses,
+           "move the mouse by DX,DY pixels (right and up) at a frame, e.g. 0,-120@300: the look turns "
+           "as a player's would (repeatable)")
+        ->type_name("DX,DY@FRAME");
     app.add_option("--explode-frame", explodeFrame.text,
                    "in a match, set off the exploding props near the local character at this frame")
         ->type_name("N");
@@ -432,7 +459,8 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
     const std::pair<const std::vector<std::string>*, Scripted::Kind> scripted[] = {
         {&presses, Scripted::Kind::Button}, {&clicks, Scripted::Kind::Click},
         {&typed, Scripted::Kind::Text},     {&holds, Scripted::Kind::Hold},
-        {&boards, Scripted::Kind::Board},   {&visits, Scripted::Kind::Visit}};
+        {&boards, Scripted::Kind::Board},   {&visits, Scripted::Kind::Visit},
+        {&mouses, Scripted::Kind::Mouse}};
     for (const auto& [texts, kind] : scripted) {
         for (const std::string& text : *texts) {
             Scripted s;

@@ -33,12 +33,13 @@ inline constexpr int kExitMissingValue = 114;   // an option without its value
 // point (--click "640,360@300", pixels from the top-left, as on a screenshot), typed text
 // (--type "Ann@310"), a keyboard key held from one frame to another (--hold "Space@300-600"),
 // the local character boarding a vehicle from a frame on (--board "Helicopter@200") or standing
-// before a scene object from a frame on, looking at it (--visit "Front Door Button@200").
+// before a scene object from a frame on, looking at it (--visit "Front Door Button@200"), or a mouse
+// movement at a frame (--mouse "0,-120@300", pixels right and up).
 struct Scripted {
-    enum class Kind { Button, Click, Text, Hold, Board, Visit };
+    enum class Kind { Button, Click, Text, Hold, Board, Visit, Mouse };
     Kind kind = Kind::Button;
     std::string payload;
-    engine::Vector2 point;
+    engine::Vector2 point;  // Click: the point; Mouse: the movement
     int frame = 0;
     int until = 0;  // Hold: the frame the key is let go
     engine::KeyCode key = engine::KeyCode::None;

@@ -167,6 +167,10 @@ TEST_F(OptionsTest, EveryRefusalSaysWhatIsWrongAndWhatIsRight) {
         {{"--hold", "Enter@1-2"}, 2, "--hold knows no key \"Enter\"; the keys are A to Z, 0 to 9, Space"},
         {{"--board", "Helicopter"}, 2, "--board wants VEHICLE@FRAME, e.g. Helicopter@200"},
         {{"--visit", "Front Door Button"}, 2, "--visit wants OBJECT@FRAME, e.g. Front Door Button@200"},
+        {{"--mouse", "0,-120"}, 2, "--mouse wants DX,DY@FRAME in pixels right and up, e.g. 0,-120@300"},
+        {{"--mouse", "5@3"}, 2, "the movement of --mouse \"5@3\" must be DX,DY in whole pixels"},
+        {{"--mouse", "--5,1@3"}, 2, "the movement of --mouse"},
+        {{"--mouse", "1,-40000@3"}, 2, "the movement of --mouse"},
         // What the parser itself refuses.
         {{"--bogus"},
          109,
@@ -243,7 +247,8 @@ TEST_F(OptionsTest, AcceptedValuesAreRead) {
                         "--hold",         "w@10-20",
                         "--hold",         "LeftControl@5-6",
                         "--board",        "Helicopter@200",
-                        "--visit",        "Front Door Button@250"},
+                        "--visit",        "Front Door Button@250",
+                        "--mouse",        "-300,45@260"},
                        o));
     EXPECT_EQ(o.frames, 10000000);
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
@@ -257,7 +262,7 @@ TEST_F(OptionsTest, AcceptedValuesAreRead) {
     EXPECT_EQ(o.platform, engine::RuntimePlatform::Android);
     EXPECT_EQ(o.logLevel, engine::LogLevel::Warning);
     EXPECT_TRUE(o.nicknameGiven);
-    ASSERT_EQ(o.script.size(), 7u);
+    ASSERT_EQ(o.script.size(), 8u);
     EXPECT_EQ(o.script[0].kind, Scripted::Kind::Button);
     EXPECT_EQ(o.script[0].payload, "Score");
     EXPECT_EQ(o.script[0].frame, 300);
@@ -279,6 +284,10 @@ TEST_F(OptionsTest, AcceptedValuesAreRead) {
     EXPECT_EQ(o.script[6].kind, Scripted::Kind::Visit);
     EXPECT_EQ(o.script[6].payload, "Front Door Button");
     EXPECT_EQ(o.script[6].frame, 250);
+    EXPECT_EQ(o.script[7].kind, Scripted::Kind::Mouse);
+    EXPECT_FLOAT_EQ(o.script[7].point.x, -300.f);
+    EXPECT_FLOAT_EQ(o.script[7].point.y, 45.f);
+    EXPECT_EQ(o.script[7].frame, 260);
 }
 
 // The menu's field and the room server keep the same rule: 16 characters (not bytes), a letter.
