@@ -8,6 +8,7 @@
 
 #include "game/combat/PlayerManager.h"
 #include "game/combat/WeaponManager.h"
+#include "game/common/BotIdentity.h"
 #include "game/common/NetworkNames.h"
 #include "game/common/Nickname.h"
 #include "game/content/Content.h"
@@ -15,6 +16,8 @@
 #include "game/match/MapRoom.h"
 #include "game/match/ScoreManager.h"
 #include "game/ui/GuiManager.h"
+#include "platform/aikit/character/BotTag.h"
+#include "platform/aikit/character/CharacterHealth.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
@@ -59,16 +62,23 @@ float Yaw(const engine::Vector3& direction) {
     return std::atan2(direction.x, direction.z) * engine::Mathf::Rad2Deg;
 }
 
+// The nearest other player's character or living bot.
 engine::GameObject* NearestOpponent(const engine::GameObject& self) {
     engine::GameObject* best = nullptr;
     float bestDistance = 0.f;
-    for (engine::GameObject* other : engine::GameObject::FindGameObjectsWithTag(names::kPlayerTag)) {
-        if (other == &self || !other->ActiveInHierarchy()) continue;
+    const auto consider = [&](engine::GameObject* other) {
+        if (other == &self || !other->ActiveInHierarchy()) return;
         const float d = (other->transform().Position() - self.transform().Position()).Magnitude();
         if (!best || d < bestDistance) {
             best = other;
             bestDistance = d;
         }
+    };
+    for (engine::GameObject* other : engine::GameObject::FindGameObjectsWithTag(names::kPlayerTag))
+        consider(other);
+    for (engine::GameObject* bot : engine::GameObject::FindGameObjectsWithTag(std::string(aikit::BotTag))) {
+        const aikit::CharacterHealth* health = IsBot(*bot) ? BotHealthOf(*bot) : nullptr;
+        if (health && health->Health() > 0.f) consider(bot);
     }
     return best;
 }

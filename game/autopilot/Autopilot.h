@@ -1,8 +1,8 @@
 #pragma once
 // The autopilot: scripted input for the local player of a world (it strafes, turns toward the
-// nearest other character, closes in, fires when lined up, and asks for a respawn after a
-// death), and a short headless match of two autopilot players, used when the client has no
-// display.
+// nearest other player or living bot, closes in, fires when lined up, and asks for a respawn
+// after a death), and a short headless match of two autopilot players, used when the client has
+// no display.
 
 #include <cstdint>
 #include <functional>

@@ -52,6 +52,10 @@ void EnemySpawner::Awake() {
 }
 
 void EnemySpawner::OnDestroy() {
+    // What the bots did here, for whoever reads the log of a match.
+    if (botsDied_ > 0 || currentSpawnEnemy_ > 0)
+        engine::Log::Info("bots: " + std::to_string(botsDied_) + " died in this match, " +
+                          std::to_string(currentSpawnEnemy_) + " in the room at its end");
     if (g_spawner.Get().Get() == this) g_spawner.Get() = nullptr;
     BotSpawnerPort::Unregister(*this);
 }
@@ -77,6 +81,7 @@ void EnemySpawner::OnDisable() {
 }
 
 void EnemySpawner::OnAnyDied(aikit::CharacterHealth&) {
+    ++botsDied_;
     RemoveOneEnemy();
 }
 

@@ -50,6 +50,8 @@ public:
     int _startSpawnCountEnemy = kDefaultBots;
 
     int CurrentSpawnEnemy() const { return currentSpawnEnemy_; }
+    // Bots that died in this world since the spawner came (the log says it when the map goes).
+    int BotsDied() const { return botsDied_; }
     // Whether the spawn routine is running.
     bool IsSpawning() const { return routine_.IsRunning(); }
 
@@ -77,6 +79,7 @@ private:
     void OnAnyDied(aikit::CharacterHealth& health);
 
     int currentSpawnEnemy_ = 0;
+    int botsDied_ = 0;
     bool subscribed_ = false;
     engine::RoutineHandle routine_;
 };
