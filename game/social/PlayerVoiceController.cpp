@@ -138,3 +138,11 @@ bool PlayerVoiceController::IsTransmitting() const {
 }
 
 }  // namespace game
+
+namespace game {
+
+std::string PlayerVoiceController::VoiceFailure() const {
+    return _voiceRecorder ? _voiceRecorder->Failure() : std::string();
+}
+
+}  // namespace game

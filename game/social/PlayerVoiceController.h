@@ -10,6 +10,7 @@
 // object goes first).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/engine/core/Component.h"
@@ -66,6 +67,8 @@ public:
     // Whether this peer owns the object (one without a network view counts as its own).
     bool IsLocal() const;
     bool IsTransmitting() const;
+    // Why talking failed last, in words for the player (empty when it works or was not tried).
+    std::string VoiceFailure() const;
 
     void Awake() override;
     void OnEnable() override;

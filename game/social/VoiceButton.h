@@ -13,8 +13,10 @@
 #include "platform/engine/ui/EventHandlers.h"
 
 namespace engine {
+class GameObject;
 class Graphic;
-}
+class Text;
+}  // namespace engine
 
 namespace game {
 
@@ -32,16 +34,27 @@ public:
     engine::Color idleColor = engine::Color::White();
     engine::Color talkingColor = engine::Color::White();
 
+    // Where a failure to talk is said ("No microphone to talk with"), shown for kMessageSeconds:
+    // the object to show and its text. Optional.
+    static constexpr double kMessageSeconds = 3.0;
+    engine::Ref<engine::GameObject> messagePanel;
+    engine::Ref<engine::Text> messageText;
+
     bool IsHeld() const { return pointerHeld_ || keyHeld_; }
 
     void OnPointerDown(engine::PointerEventData& data) override;
     void OnPointerUp(engine::PointerEventData& data) override;
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 
 private:
     void Set(bool& which, bool held);
     void ShowHeld() const;
+    void CheckTalking();
+
+    bool checkPending_ = false;  // a hold began: see next frame whether the voice went on
+    double messageUntil_ = 0.0;  // unscaled time
 
     bool pointerHeld_ = false;
     bool keyHeld_ = false;

@@ -40,13 +40,18 @@ bool Recorder::SetTransmit(bool on) {
     if (name.empty()) {
         const std::vector<std::string> devices = engine::Microphone::Devices();
         if (devices.empty()) {
+            failure_ = "No microphone to talk with";
             engine::Log::Warning("voice: no microphone to talk with");
             return false;
         }
         name = devices.front();
     }
     clip_ = engine::Microphone::Start(name, true, tunables::kCaptureRingSeconds, tunables::kSampleRate);
-    if (!clip_) return false;  // Microphone said why
+    if (!clip_) {
+        failure_ = "The microphone did not open";  // Microphone logged why
+        return false;
+    }
+    failure_.clear();
     if (!encoder_ || !encoder_->Ok()) encoder_ = std::make_unique<Encoder>(bitrate);
     encoder_->Reset();
     recording_ = std::move(name);
@@ -66,6 +71,7 @@ void Recorder::Update() {
     if (!engine::Microphone::IsRecording(recording_)) {
         engine::Log::Warning("voice: the microphone '" + recording_ + "' stopped recording");
         SetTransmit(false);
+        failure_ = "The microphone stopped";
         return;
     }
     Pull();

@@ -40,6 +40,9 @@ public:
     bool IsTransmitting() const { return transmitting_; }
     // Whether this peer may transmit from this object.
     bool MayTransmit() const;
+    // Why the last switch-on failed or transmitting stopped by itself, in words for the player
+    // ("No microphone to talk with", ...); empty once transmitting works.
+    const std::string& Failure() const { return failure_; }
     // The device being recorded while transmitting (the first device when `device` is empty).
     const std::string& RecordingDevice() const { return recording_; }
 
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<Encoder> encoder_;
     std::shared_ptr<engine::AudioClip> clip_;
     std::string recording_;
+    std::string failure_;
     std::vector<float> pending_;
     std::vector<float> scratch_;
     int readPosition_ = 0;

@@ -25,6 +25,7 @@
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/voice/Recorder.h"
 #include "platform/voice/Speaker.h"
 #include "tests/game/match/MatchHarness.h"
@@ -148,6 +149,41 @@ TEST(VoiceChatTest, PushToTalkTransmitsOnlyWhileHeldAndOnlyFromTheOwner) {
     // Each peer's Instance is its own voice object, though others were made after it.
     EXPECT_EQ(Match::In(ann, [] { return PlayerVoiceController::Instance()->ID(); }), a);
     EXPECT_EQ(Match::In(bob, [] { return PlayerVoiceController::Instance()->ID(); }), b);
+}
+
+TEST(VoiceChatTest, TalkingWithoutAMicrophoneSaysSoOnTheHud) {
+    Match match;
+    engine::World& ann = JoinQuiet(match, "Ann", true);
+    match.Settle(80);
+    const auto message = [&] {
+        return Match::In(ann, [] {
+            engine::GameObject* panel = FindObject::FindHud("VoiceMessage");
+            engine::Text* text = panel ? panel->GetComponentInChildren<engine::Text>(true) : nullptr;
+            return panel && panel->ActiveSelf() && text ? text->GetText() : std::string();
+        });
+    };
+    Match::In(ann, [] {
+        engine::AudioSystem::Current().Silent()->SetCaptureDevices({});
+        engine::InputFeed::KeyDown(VoiceButton::kTalkKey);
+    });
+    match.Step();
+    match.Step();
+    EXPECT_EQ(message(), "No microphone to talk with");
+    Match::In(ann, [] { engine::InputFeed::KeyUp(VoiceButton::kTalkKey); });
+    for (int i = 0; i < 160; ++i)
+        match.Step();
+    EXPECT_EQ(message(), "");  // gone after 3 s
+
+    // With a microphone back, talking works and nothing is said.
+    Match::In(ann, [] {
+        engine::AudioSystem::Current().Silent()->SetCaptureDevices({"Headset"});
+        engine::InputFeed::KeyDown(VoiceButton::kTalkKey);
+    });
+    match.Step();
+    match.Step();
+    EXPECT_TRUE(Transmitting(ann, Actor(ann)));
+    EXPECT_EQ(message(), "");
+    Match::In(ann, [] { engine::InputFeed::KeyUp(VoiceButton::kTalkKey); });
 }
 
 TEST(VoiceChatTest, AMuteByActorOutlivesRespawnsAndJoinsAndMuteAllCoversLaterJoiners) {
