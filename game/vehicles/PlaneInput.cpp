@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/social/GameInputChat.h"
 #include "platform/engine/input/Input.h"
 
 namespace game {
@@ -33,6 +34,15 @@ float Clamp1(float v) {
 
 PlaneControlInput ReadPlaneControls() {
     PlaneControlInput in;
+    // While a text field has the keyboard (the chat), letters are text: only the on-screen
+    // controls fly the plane.
+    if (GameInputChat::AnyFieldTyping()) {
+        in.roll = Clamp1(Input::GetAxis(kPlaneRollAxis));
+        in.pitch = Clamp1(-Input::GetAxis(kPlanePitchAxis));
+        in.yaw = Buttons(kPlaneYawLeft, kPlaneYawRight);
+        in.throttle = Buttons(kPlaneThrottleDown, kPlaneThrottleUp);
+        return in;
+    }
     in.roll = Clamp1(Keys(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow) +
                      Input::GetAxis(kPlaneRollAxis));
     in.pitch = Clamp1(Keys(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow) -

@@ -5,7 +5,8 @@
 // Desktop: W / S (or Up / Down) push the nose down / pull it up, A / D (or Left / Right) roll,
 // Q / E yaw, Left Shift opens and Left Ctrl closes the throttle, G switches the engine, B the air
 // brakes. On screen: a stick for roll and pitch (up pushes the nose down, as W does), hold
-// buttons for yaw and throttle, and the "On/Off" and "Break" buttons.
+// buttons for yaw and throttle, and the "On/Off" and "Break" buttons. While a text field of the
+// UI has the keyboard (the chat), the keys are text and only the on-screen controls count.
 
 namespace game {
 

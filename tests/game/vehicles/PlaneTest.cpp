@@ -15,6 +15,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/input/InputFeed.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
@@ -248,6 +249,62 @@ TEST_F(PlaneOnLand, EngineSwitchAndAirBrakesFollowTheirButtons) {
         EXPECT_FALSE(model_->airBrakes);
         EXPECT_TRUE(seat_->breakingoff);
     });
+}
+
+// The desktop keys reach the flight model as the README lists them; while the chat's field has
+// the keyboard, the same keys are text and fly nothing.
+TEST_F(PlaneOnLand, DesktopKeysFlyThePlaneButNotWhileTypingInTheChat) {
+    GetIn();
+    using engine::KeyCode;
+    struct KeyCase {
+        KeyCode key;
+        float roll, pitch, yaw, throttle;
+    };
+    const KeyCase keys[] = {{KeyCode::W, 0, -1, 0, 0},         {KeyCode::S, 0, 1, 0, 0},  {KeyCode::A, -1, 0, 0, 0},
+                            {KeyCode::D, 1, 0, 0, 0},          {KeyCode::Q, 0, 0, -1, 0}, {KeyCode::E, 0, 0, 1, 0},
+                            {KeyCode::LeftShift, 0, 0, 0, 1}, {KeyCode::LeftControl, 0, 0, 0, -1}};
+    const auto feed = [&](auto&& f) {
+        In(f);
+        match_.Step();
+    };
+    for (const KeyCase& k : keys) {
+        feed([&] { engine::InputFeed::KeyDown(k.key); });
+        In([&] {
+            EXPECT_EQ(model_->RollInput(), k.roll) << static_cast<int>(k.key);
+            EXPECT_EQ(model_->PitchInput(), k.pitch) << static_cast<int>(k.key);
+            EXPECT_EQ(model_->YawInput(), k.yaw) << static_cast<int>(k.key);
+            EXPECT_EQ(model_->ThrottleInput(), k.throttle) << static_cast<int>(k.key);
+        });
+        feed([&] { engine::InputFeed::KeyUp(k.key); });
+    }
+    feed([] { engine::InputFeed::KeyDown(KeyCode::G); });
+    feed([] { engine::InputFeed::KeyUp(KeyCode::G); });
+    feed([] { engine::InputFeed::KeyDown(KeyCode::B); });
+    feed([] { engine::InputFeed::KeyUp(KeyCode::B); });
+    In([&] {
+        EXPECT_TRUE(seat_->on);
+        EXPECT_TRUE(model_->airBrakes);
+    });
+
+    // T opens the chat; what is typed there flies nothing.
+    feed([] {
+        engine::InputFeed::KeyDown(KeyCode::T);
+        engine::InputFeed::AddText("t");
+    });
+    feed([] { engine::InputFeed::KeyUp(KeyCode::T); });
+    for (KeyCode key : {KeyCode::G, KeyCode::B, KeyCode::W, KeyCode::LeftShift}) {
+        feed([&] {
+            engine::InputFeed::KeyDown(key);
+            engine::InputFeed::AddText("g");
+        });
+        In([&] {
+            EXPECT_TRUE(seat_->on) << static_cast<int>(key);
+            EXPECT_TRUE(model_->airBrakes) << static_cast<int>(key);
+            EXPECT_EQ(model_->PitchInput(), 0.f) << static_cast<int>(key);
+            EXPECT_EQ(model_->ThrottleInput(), 0.f) << static_cast<int>(key);
+        });
+        feed([&] { engine::InputFeed::KeyUp(key); });
+    }
 }
 
 // Getting out of a plane rolling under power leaves it with its engine off and parked: it stops
