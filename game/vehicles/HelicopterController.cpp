@@ -8,6 +8,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/math/Mathf.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/physics/Rigidbody.h"
 
@@ -100,9 +101,12 @@ void HelicopterController::SetRotorSpeeds(float main, float tail) {
 
 void HelicopterController::FixedUpdate() {
     VehicleSeat::FixedUpdate();
-    if (!canDrive) return;
     engine::Rigidbody* body = HelicopterModel.Get();
     if (!body) return;
+    if (!canDrive) {
+        KeepParkedUpright(*body);
+        return;
+    }
     IsOnGround = GroundCheck && GroundCheck->InsideObject();
 
     HeliFlightState state{_engineForce, hMove, hTilt, hTurn};
@@ -122,6 +126,26 @@ void HelicopterController::FixedUpdate() {
     body->AddRelativeForce(step.thrust);
     engine::Transform& t = body->transform();
     t.SetLocalRotation(engine::Quaternion::Euler(step.pitch, t.LocalEulerAngles().y, step.roll));
+}
+
+void HelicopterController::KeepParkedUpright(engine::Rigidbody& body) {
+    // Only the copy that simulates a free helicopter: a driven one tilts, a copy that follows
+    // the stream takes its pose from there.
+    if (occupied || body.IsKinematic()) return;
+    const engine::Vector3 euler = body.transform().EulerAngles();
+    if (engine::Mathf::Abs(engine::Mathf::DeltaAngle(0.f, euler.x)) <= kUprightTolerance &&
+        engine::Mathf::Abs(engine::Mathf::DeltaAngle(0.f, euler.z)) <= kUprightTolerance)
+        return;
+    Level(body);
+}
+
+void HelicopterController::Level(engine::Rigidbody& body) {
+    engine::Transform& t = body.transform();
+    t.SetLocalRotation(engine::Quaternion::Euler(0.f, t.LocalEulerAngles().y, 0.f));
+    const engine::Vector3 spin = body.AngularVelocity();
+    body.SetAngularVelocity({0.f, spin.y, 0.f});
+    body.SetConstraints(engine::RigidbodyConstraints::FreezeRotationX |
+                        engine::RigidbodyConstraints::FreezeRotationZ);
 }
 
 void HelicopterController::StartFlying() {
@@ -152,14 +176,8 @@ void HelicopterController::Park() {
     if (!body) return;
     body->AddRelativeTorque({});
     body->AddRelativeForce({0.f, -1.f, 0.f});
-    if (body->IsKinematic()) return;
     // Upright before the freeze: frozen tilted, a parked helicopter would stay on its side.
-    engine::Transform& t = body->transform();
-    t.SetLocalRotation(engine::Quaternion::Euler(0.f, t.LocalEulerAngles().y, 0.f));
-    const engine::Vector3 spin = body->AngularVelocity();
-    body->SetAngularVelocity({0.f, spin.y, 0.f});
-    body->SetConstraints(engine::RigidbodyConstraints::FreezeRotationX |
-                         engine::RigidbodyConstraints::FreezeRotationZ);
+    if (!body->IsKinematic()) Level(*body);
 }
 
 }  // namespace game

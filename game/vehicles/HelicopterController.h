@@ -94,7 +94,15 @@ protected:
     void SetEngineVolume(float volume) override;
 
 private:
+    // Degrees of pitch or roll a free helicopter may show before its simulating copy levels it.
+    static constexpr float kUprightTolerance = 0.5f;
+
     void SetRotorSpeeds(float main, float tail);
+    // The copy that simulates a free helicopter stands it upright when it took it over tilted
+    // (the pilot's last streamed pose, before the pilot's own levelling could be sent).
+    void KeepParkedUpright(engine::Rigidbody& body);
+    // Rotation about X and Z to zero (yaw kept), that spin stopped, both frozen.
+    static void Level(engine::Rigidbody& body);
 
     float _engineForce = 0.f;
 };

@@ -1,7 +1,7 @@
 // Three peers play the Desert map in one process: Cid walks to the helicopter, gets in, climbs
 // and flies on while Ann (the master client) and Bea see the seat taken and the helicopter move;
-// then Cid gets out in the air, the seat is free for everyone and the parked helicopter comes
-// down upright.
+// then Cid gets out in the air, tilted in forward flight, the seat is free for everyone and the
+// helicopter, Ann's to simulate again, comes down upright.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +79,18 @@ protected:
         match.RunUntil([] { return false; }, static_cast<int>(seconds / 0.02f));
     }
 
+    // Ann takes the master-client role (the last to spawn had it), so that the helicopter parked
+    // and left is hers to simulate, and Cid's seat is granted by her.
+    void AnnIsMaster() {
+        In(ann, [] {
+            net::NetworkClient& net = net::NetworkClient::Current();
+            net.Client().SetMasterClient(net.LocalActor());
+        });
+        ASSERT_TRUE(match.RunUntil(
+            [&] { return In(ann, [] { return net::NetworkClient::Current().IsMasterClient(); }); }));
+        match.RunUntil([] { return false; }, 10);
+    }
+
     // Cid's character walks into the entry zone and Cid presses the enter button.
     void CidGetsIn() {
         In(cid, [] {
@@ -101,6 +113,7 @@ protected:
 TEST_F(HeliScenario, CidFliesTheHelicopterWhileTheOthersWatch) {
     const std::int32_t cidActor = Actor(cid);
     const Vector3 parked = HeliPosition(ann);
+    AnnIsMaster();
     CidGetsIn();
 
     // Cid drives: no character, the helicopter's HUD, the helicopter's camera and ownership.
@@ -152,8 +165,6 @@ TEST_F(HeliScenario, CidFliesTheHelicopterWhileTheOthersWatch) {
         ControlPanel::Held().forward = true;
     });
     Run(3.f);
-    In(cid, [] { ControlPanel::Held().forward = false; });
-    Run(0.5f);
     const Vector3 flown = HeliPosition(cid);
     EXPECT_GT(flown.y, parked.y + 10.f);
     EXPECT_GT(Vector3::Distance({flown.x, 0.f, flown.z}, {parked.x, 0.f, parked.z}), 5.f);
@@ -186,6 +197,15 @@ TEST_F(HeliScenario, CidFliesTheHelicopterWhileTheOthersWatch) {
             EXPECT_EQ(heli->GetComponent<net::NetworkView>()->Owner(), 0) << w->Config().name;
             EXPECT_FALSE(heli->MainRotorController->canDrive) << w->Config().name;
             EXPECT_EQ(heli->SubRotorController->RotarSpeed(), 0.f) << w->Config().name;
+        });
+    // Upright on every copy within a second, although the pilot left it tilted in flight.
+    Run(1.f);
+    for (engine::World* w : {ann, bea, cid})
+        In(w, [&] {
+            engine::Transform& t = Heli()->transform();
+            EXPECT_GT(t.Position().y, 3.f) << w->Config().name << ": still coming down";
+            EXPECT_NEAR(engine::Mathf::DeltaAngle(0.f, t.EulerAngles().x), 0.f, 1.f) << w->Config().name;
+            EXPECT_NEAR(engine::Mathf::DeltaAngle(0.f, t.EulerAngles().z), 0.f, 1.f) << w->Config().name;
         });
     Run(6.f);
     for (engine::World* w : {ann, bea, cid})
