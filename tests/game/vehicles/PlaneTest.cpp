@@ -307,6 +307,21 @@ TEST_F(PlaneOnLand, DesktopKeysFlyThePlaneButNotWhileTypingInTheChat) {
     }
 }
 
+// A crate dropped at the door: the pilot gets out on the other side.
+TEST_F(PlaneOnLand, GettingOutBesideAPropUsesTheBackUpExit) {
+    GetIn();
+    In([&] {
+        const Vector3 door = seat_->transform().Find("Respawn")->Position();
+        ASSERT_NE(GameManager::Instance()->SpawnObjectMaster("Crate", door + Vector3{0.f, 0.6f, 0.f}), nullptr);
+    });
+    Run(1.f);
+    GetOut();
+    In([&] {
+        const Vector3 at = GameManager::Instance()->player->transform().Position();
+        EXPECT_LT(Vector3::Distance(at, seat_->transform().Find("BackUpRespawn")->Position()), 1.f);
+    });
+}
+
 // Getting out of a plane rolling under power leaves it with its engine off and parked: it stops
 // and stays, and the next pilot finds the engine off.
 TEST_F(PlaneOnLand, GettingOutImmobilisesThePlane) {
