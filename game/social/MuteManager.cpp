@@ -55,10 +55,11 @@ void MuteManager::UpdatePlayers() {
     }
 }
 
+// Both refresh the whole list: a voice object that came since the last refresh gets the new
+// state too.
 void MuteManager::MuteAll(bool isMute) {
     _isNotAllMute = isMute;
-    for (const auto& voice : _playersVoice)
-        if (voice) Apply(*voice.Get());
+    UpdatePlayers();
 }
 
 void MuteManager::IsMute(int id, bool isMute) {
@@ -66,8 +67,7 @@ void MuteManager::IsMute(int id, bool isMute) {
         _mutedActors.insert(id);
     else
         _mutedActors.erase(id);
-    for (const auto& voice : _playersVoice)
-        if (voice && voice->ID() == id) Apply(*voice.Get());
+    UpdatePlayers();
 }
 
 }  // namespace game
