@@ -48,8 +48,8 @@ float SpeechLike(std::int64_t k, int rate) {
     double sum = 0.0;
     for (int h = 1; h * pitch < 4000.0; ++h) {
         const double f = h * pitch;
-        const double gain = std::exp(-std::pow((f - f1) / 250.0, 2)) + 0.6 * std::exp(-std::pow((f - f2) / 350.0, 2)) +
-                            0.05 / h;
+        const double gain = std::exp(-std::pow((f - f1) / 250.0, 2)) +
+                            0.6 * std::exp(-std::pow((f - f2) / 350.0, 2)) + 0.05 / h;
         // The phase of harmonic h follows the pitch's integral approximately (slow glide).
         sum += gain * std::sin(2.0 * std::numbers::pi * f * t);
     }
@@ -121,8 +121,8 @@ std::vector<std::vector<std::uint8_t>> CodedSpeech() {
     std::vector<float> pcm(voice::tunables::kFrameSamples);
     for (int f = 0; f < 500; ++f) {
         for (int i = 0; i < voice::tunables::kFrameSamples; ++i)
-            pcm[static_cast<std::size_t>(i)] =
-                SpeechLike(static_cast<std::int64_t>(f) * voice::tunables::kFrameSamples + i, static_cast<int>(kRate));
+            pcm[static_cast<std::size_t>(i)] = SpeechLike(
+                static_cast<std::int64_t>(f) * voice::tunables::kFrameSamples + i, static_cast<int>(kRate));
         packets.push_back(encoder.Encode(pcm, 1000));
     }
     return packets;
@@ -142,8 +142,8 @@ void BM_DecodeFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         i = (i + 1) % packets.size();
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds,
+                                                      benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeFrame);
 
@@ -161,8 +161,8 @@ void BM_EncodeFrame(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(encoder.Encode(pcm, 1000).size());
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds,
+                                                      benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EncodeFrame);
 

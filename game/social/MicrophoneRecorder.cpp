@@ -24,8 +24,10 @@ void MicrophoneRecorder::StartRecording() {
     }
     // A test that runs already ends first, on the device it was started on.
     if (!device_.empty() && device_ != device) engine::Microphone::End(device_);
-    const int seconds = std::clamp(static_cast<int>(recordingDuration), 1, engine::AudioTunables::kMaxRecordSeconds);
-    clip = engine::Microphone::Start(device, false, seconds, engine::AudioSystem::Current().OutputSampleRate());
+    const int seconds =
+        std::clamp(static_cast<int>(recordingDuration), 1, engine::AudioTunables::kMaxRecordSeconds);
+    clip =
+        engine::Microphone::Start(device, false, seconds, engine::AudioSystem::Current().OutputSampleRate());
     if (!clip) {
         _isStartRecording = false;
         device_.clear();

@@ -32,7 +32,8 @@ void MuteManager::OnDestroy() {
 }
 
 void MuteManager::OnEnable() {
-    PlayerVoiceController::OnDestroyed().AddUnique(engine::Delegate<>::Bind<&MuteManager::UpdatePlayers>(this));
+    PlayerVoiceController::OnDestroyed().AddUnique(
+        engine::Delegate<>::Bind<&MuteManager::UpdatePlayers>(this));
 }
 
 void MuteManager::OnDisable() {

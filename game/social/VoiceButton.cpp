@@ -5,8 +5,8 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/system/WorldLocal.h"
-#include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
 

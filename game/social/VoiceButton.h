@@ -8,8 +8,8 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Delegate.h"
 #include "platform/engine/core/Ref.h"
-#include "platform/engine/math/Color.h"
 #include "platform/engine/input/KeyCode.h"
+#include "platform/engine/math/Color.h"
 #include "platform/engine/ui/EventHandlers.h"
 
 namespace engine {
@@ -20,7 +20,9 @@ class Text;
 
 namespace game {
 
-class VoiceButton : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+class VoiceButton : public engine::Component,
+                    public engine::IPointerDownHandler,
+                    public engine::IPointerUpHandler {
 public:
     // The desktop's push-to-talk key.
     static constexpr engine::KeyCode kTalkKey = engine::KeyCode::V;

@@ -13,8 +13,8 @@ JitterBuffer::JitterBuffer(JitterConfig config) : config_(config) {
 JitterBuffer::Key JitterBuffer::KeyOf(std::uint16_t sequence) const {
     // The signed 16-bit distance from the newest frame: up to 32767 frames (11 minutes) either
     // way of it, which is far more than the buffer ever holds.
-    const auto fromNewest =
-        static_cast<std::int16_t>(static_cast<std::uint16_t>(sequence - static_cast<std::uint16_t>(base_ + newest_)));
+    const auto fromNewest = static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(sequence - static_cast<std::uint16_t>(base_ + newest_)));
     return newest_ + fromNewest;
 }
 

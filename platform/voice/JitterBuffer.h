@@ -37,10 +37,10 @@ public:
     explicit JitterBuffer(JitterConfig config = {});
 
     enum class SlotKind : std::uint8_t {
-        Silence,    // nothing to play
-        Frame,      // decode `payload`
-        FromNext,   // the slot's frame is lost; `payload` is the next one: rebuild from it
-        Conceal,    // the slot's frame is lost and nothing follows yet: guess
+        Silence,   // nothing to play
+        Frame,     // decode `payload`
+        FromNext,  // the slot's frame is lost; `payload` is the next one: rebuild from it
+        Conceal,   // the slot's frame is lost and nothing follows yet: guess
     };
     struct Slot {
         SlotKind kind = SlotKind::Silence;
@@ -78,7 +78,7 @@ private:
     bool playing_ = false;
     bool playedAny_ = false;  // a slot of this spurt has played: older frames are late
     bool spurtStartPending_ = false;
-    int waited_ = 0;  // slots popped while buffering the spurt
+    int waited_ = 0;   // slots popped while buffering the spurt
     int missing_ = 0;  // missing frames in a row
 };
 

@@ -93,8 +93,8 @@ bool Decoder::Decode(std::span<const std::uint8_t> packet, std::span<float> out,
 
 void Decoder::Conceal(std::span<float> out) {
     if (out.size() != static_cast<std::size_t>(tunables::kFrameSamples)) return;
-    if (!decoder_ ||
-        opus_decode_float(decoder_, nullptr, 0, out.data(), tunables::kFrameSamples, 0) != tunables::kFrameSamples)
+    if (!decoder_ || opus_decode_float(decoder_, nullptr, 0, out.data(), tunables::kFrameSamples, 0) !=
+                         tunables::kFrameSamples)
         std::fill(out.begin(), out.end(), 0.f);
 }
 

@@ -84,7 +84,8 @@ void Recorder::Pull() {
     const int count = ((position - readPosition_) % frames + frames) % frames;
     if (count == 0) return;
     scratch_.resize(static_cast<std::size_t>(count));
-    if (clip_->GetData(scratch_, readPosition_)) pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
+    if (clip_->GetData(scratch_, readPosition_))
+        pending_.insert(pending_.end(), scratch_.begin(), scratch_.end());
     readPosition_ = position;
 }
 
@@ -117,7 +118,8 @@ float Recorder::Level() const {
     double sum = 0.0;
     for (double e : slotEnergy_)
         sum += e;
-    return static_cast<float>(std::sqrt(sum / (static_cast<double>(slotEnergy_.size()) * tunables::kFrameSamples)));
+    return static_cast<float>(
+        std::sqrt(sum / (static_cast<double>(slotEnergy_.size()) * tunables::kFrameSamples)));
 }
 
 void Recorder::OnDisable() {

@@ -171,9 +171,10 @@ void Speaker::WriteSlot() {
         spurtEnergy_ += energy;
     } else if (talking_) {
         char line[128];
-        std::snprintf(line, sizeof line, "voice: actor %d stopped talking after %.1f s (level %.3f)", attachedActor_,
-                      static_cast<double>(spurtSamples_) / tunables::kSampleRate,
-                      std::sqrt(spurtEnergy_ / static_cast<double>(std::max<std::int64_t>(spurtSamples_, 1))));
+        std::snprintf(
+            line, sizeof line, "voice: actor %d stopped talking after %.1f s (level %.3f)", attachedActor_,
+            static_cast<double>(spurtSamples_) / tunables::kSampleRate,
+            std::sqrt(spurtEnergy_ / static_cast<double>(std::max<std::int64_t>(spurtSamples_, 1))));
         engine::Log::Info(line);
         spurtSamples_ = 0;
         spurtEnergy_ = 0.0;
@@ -188,7 +189,8 @@ float Speaker::Level() const {
     double sum = 0.0;
     for (double e : slotEnergy_)
         sum += e;
-    return static_cast<float>(std::sqrt(sum / (static_cast<double>(slotEnergy_.size()) * tunables::kFrameSamples)));
+    return static_cast<float>(
+        std::sqrt(sum / (static_cast<double>(slotEnergy_.size()) * tunables::kFrameSamples)));
 }
 
 }  // namespace voice

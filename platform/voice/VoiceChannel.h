@@ -21,7 +21,7 @@ class Speaker;
 
 struct ChannelStats {
     std::uint64_t framesSent = 0;
-    std::uint64_t bytesSent = 0;  // wire frames (header and payload), as given to the room service
+    std::uint64_t bytesSent = 0;     // wire frames (header and payload), as given to the room service
     std::uint64_t sendFailures = 0;  // not in a room, or the room service refused
     std::uint64_t framesReceived = 0;
     std::uint64_t bytesReceived = 0;

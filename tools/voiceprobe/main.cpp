@@ -64,15 +64,16 @@ void Report(std::int32_t actor, Talker& t) {
     const double source = kAmplitude / std::numbers::sqrt2;
     t.delaysMs.push_back(delay);
     t.levels.push_back(level / source);
-    std::printf("voiceprobe: actor %d burst: level %.3f (source %.3f, ratio %.2f), mouth to ear %.0f ms\n", actor,
-                level, source, level / source, delay);
+    std::printf("voiceprobe: actor %d burst: level %.3f (source %.3f, ratio %.2f), mouth to ear %.0f ms\n",
+                actor, level, source, level / source, delay);
     std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"A headless voice client of the room server: talks a synthetic signal or listens and reports"};
+    CLI::App app{
+        "A headless voice client of the room server: talks a synthetic signal or listens and reports"};
     std::string server = "127.0.0.1:7350";
     std::string room = "voice probe";
     std::string nickname;
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
     app.add_option("--server", server, "room server as HOST:PORT")->capture_default_str();
     app.add_option("--room", room, "room to join, made when missing")->capture_default_str();
     app.add_option("--nickname", nickname, "the player's name (default: Talker or Listener)");
-    app.add_option("--seconds", seconds, "how long to run")->capture_default_str()->check(CLI::Range(1.0, 3600.0));
+    app.add_option("--seconds", seconds, "how long to run")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 3600.0));
     auto* talkFlag = app.add_flag("--talk", talk, "transmit the synthetic signal");
     app.add_flag("--listen", listen, "report what the others say")->excludes(talkFlag);
     CLI11_PARSE(app, argc, argv);
@@ -95,7 +98,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "voiceprobe: --server is HOST:PORT\n");
         return 2;
     }
-    net::Address address{server.substr(0, colon), static_cast<std::uint16_t>(std::stoi(server.substr(colon + 1)))};
+    net::Address address{server.substr(0, colon),
+                         static_cast<std::uint16_t>(std::stoi(server.substr(colon + 1)))};
 
     engine::World world(engine::WorldConfig{.name = "voiceprobe", .persistentSettings = false});
     engine::WorldScope scope(world);
@@ -168,7 +172,8 @@ int main(int argc, char** argv) {
             const std::int64_t written = speaker->SamplesWritten();
             if (written < t.read) t.read = written;  // playback restarted
             std::vector<float> chunk(static_cast<std::size_t>(written - t.read));
-            if (!chunk.empty()) speaker->Clip()->GetData(chunk, static_cast<int>(t.read % speaker->Clip()->Samples()));
+            if (!chunk.empty())
+                speaker->Clip()->GetData(chunk, static_cast<int>(t.read % speaker->Clip()->Samples()));
             for (std::size_t i = 0; i < chunk.size(); ++i) {
                 const std::int64_t p = t.read + static_cast<std::int64_t>(i);
                 const double heardAt = wallNow + static_cast<double>(p - speaker->PlayedSamples()) / kRate;
@@ -200,8 +205,10 @@ int main(int argc, char** argv) {
         std::vector<double> d = t.delaysMs, l = t.levels;
         std::sort(d.begin(), d.end());
         std::sort(l.begin(), l.end());
-        std::printf("voiceprobe: actor %d: %zu bursts, mouth to ear median %.0f ms (min %.0f, max %.0f), level ratio median %.2f\n",
-                    actor, d.size(), d[d.size() / 2], d.front(), d.back(), l[l.size() / 2]);
+        std::printf(
+            "voiceprobe: actor %d: %zu bursts, mouth to ear median %.0f ms (min %.0f, max %.0f), level ratio "
+            "median %.2f\n",
+            actor, d.size(), d[d.size() / 2], d.front(), d.back(), l[l.size() / 2]);
     }
     net.Disconnect();
     if (failed) {

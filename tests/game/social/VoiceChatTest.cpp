@@ -254,12 +254,15 @@ TEST(VoiceChatTest, TheVoiceObjectFollowsTheCurrentCharacterAndLeavesTheListWith
         EXPECT_LT(gap(bob), 0.01f) << "respawn " << i;
     }
     // Moved away from the spawn point (a car ride, a push): the voice goes along the same frame.
-    Match::In(bob, [&] { GameManager::Instance()->player->transform().SetPosition(before + engine::Vector3{7, 0, 3}); });
+    Match::In(bob, [&] {
+        GameManager::Instance()->player->transform().SetPosition(before + engine::Vector3{7, 0, 3});
+    });
     match.Step();
     EXPECT_LT(gap(bob), 0.01f);
     // Ann's copy of Bob's voice object follows Bob's stream there.
     match.Settle(30);
-    const engine::Vector3 bobAt = Match::In(bob, [] { return PlayerVoiceController::Instance()->transform().Position(); });
+    const engine::Vector3 bobAt =
+        Match::In(bob, [] { return PlayerVoiceController::Instance()->transform().Position(); });
     const engine::Vector3 seenAt = Match::In(ann, [&] { return VoiceOf(b)->transform().Position(); });
     EXPECT_LT((seenAt - bobAt).Magnitude(), 0.1f);
 

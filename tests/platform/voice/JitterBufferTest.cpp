@@ -87,10 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A spurt of one frame still plays, after as many slots as the target.
         Case{"ShortSpurt", {{0, 1, 10}}, 4, "sfcc", {10}},
         // A new spurt replaces the old one at once; the old one's stragglers are late.
-        Case{"NewSpurt", {{0, 1, 10}, {0, 1, 11}, {1, 2, 50}, {1, 2, 51}, {2, 1, 12}, {2, 2, 52}}, 4, "ffff",
+        Case{"NewSpurt",
+             {{0, 1, 10}, {0, 1, 11}, {1, 2, 50}, {1, 2, 51}, {2, 1, 12}, {2, 2, 52}},
+             4,
+             "ffff",
              {10, 50, 51, 52}},
         // Numbers wrap: 65535 is followed by 0.
-        Case{"SequenceWraps", {{0, 1, 65534}, {0, 1, 65535}, {1, 1, 0}, {2, 1, 1}}, 4, "ffff",
+        Case{"SequenceWraps",
+             {{0, 1, 65534}, {0, 1, 65535}, {1, 1, 0}, {2, 1, 1}},
+             4,
+             "ffff",
              {65534, 65535, 0, 1}},
         // A long gap inside a spurt: after the concealment limit it resumes at the next frame.
         Case{"LongGapResumes", {{0, 1, 10}, {0, 1, 11}, {2, 1, 16}}, 6, "ffccfc", {10, 11, 16}},
@@ -98,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         // bounded at the target.
         Case{"Overflow",
              {{0, 1, 10}, {0, 1, 11}, {1, 1, 12}, {1, 1, 13}, {1, 1, 14}, {1, 1, 15}, {1, 1, 16}, {1, 1, 17}},
-             3, "fff", {10, 16, 17}}),
+             3,
+             "fff",
+             {10, 16, 17}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(JitterBuffer, CountsWhatHappened) {

@@ -120,8 +120,7 @@ TEST(VoiceLink, SweepArrivesCloseToTheSourceWithinTheLatencyBudget) {
     }
     // heard[i] is written sample firstRead + i; sweep sample k was spoken at mouthStart + k/rate.
     // With a delay of `lag` samples, heard[i] is sweep sample base + i - lag.
-    const auto base =
-        static_cast<std::int64_t>(std::llround((earStart - mouthStart) * kRate)) + firstRead;
+    const auto base = static_cast<std::int64_t>(std::llround((earStart - mouthStart) * kRate)) + firstRead;
     // Steady state: from 1 s to 4.5 s of the sweep.
     const auto window = [&](std::int64_t lag, int stride, double* error, double* level) {
         double dot = 0.0, diff = 0.0, src = 0.0, out = 0.0;
@@ -154,9 +153,10 @@ TEST(VoiceLink, SweepArrivesCloseToTheSourceWithinTheLatencyBudget) {
     const double latencyMs = 1000.0 * static_cast<double>(best) / kRate;
     std::printf("mouth-to-ear %.1f ms, relative error %.3f, level ratio %.3f\n", latencyMs, error, level);
     const JitterStats stats = *v.bob->In([&] { return &v.BobSpeaker()->Stats(); });
-    std::printf("frames played %llu, rebuilt %llu, concealed %llu, late %llu\n",
-                static_cast<unsigned long long>(stats.played), static_cast<unsigned long long>(stats.recovered),
-                static_cast<unsigned long long>(stats.concealed), static_cast<unsigned long long>(stats.late));
+    std::printf(
+        "frames played %llu, rebuilt %llu, concealed %llu, late %llu\n",
+        static_cast<unsigned long long>(stats.played), static_cast<unsigned long long>(stats.recovered),
+        static_cast<unsigned long long>(stats.concealed), static_cast<unsigned long long>(stats.late));
 
     EXPECT_LT(latencyMs, 300.0);
     EXPECT_GT(latencyMs, 150.0);  // never faster than the link
