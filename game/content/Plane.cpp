@@ -11,6 +11,7 @@
 #include "game/content/UiKit.h"
 #include "game/vehicles/GetInAndOutPlane.h"
 #include "game/vehicles/IsInsideObject.h"
+#include "game/vehicles/PlaneCamera.h"
 #include "game/vehicles/PlaneInput.h"
 #include "game/vehicles/VehicleEntryZone.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -161,11 +162,12 @@ void BuildPlane(engine::GameObject& root, std::int32_t sceneViewId) {
         exit.AddComponent<IsInsideObject>();
     }
 
-    // Behind and above, looking a little down over the tail.
+    // Behind and above, looking a little down over the tail; PlaneCamera keeps it there steadily.
     engine::GameObject& camera = Child(root, "Plane Camera", {0.f, 3.f, -10.5f});
     camera.transform().SetLocalEulerAngles({10.f, 0.f, 0.f});
     camera.SetTag(engine::Camera::kMainCameraTag);
     camera.AddComponent<engine::Camera>().SetFarClipPlane(800.f);
+    camera.AddComponent<PlaneCamera>();
     camera.SetActive(false);
 
     auto& sound = root.AddComponent<engine::AudioSource>();
