@@ -4,6 +4,7 @@
 #include "framework/core/KeyListener.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "game/ui/GuiManager.h"
+#include "game/vehicles/CarControlCS.h"
 #include "platform/engine/system/Platform.h"
 
 namespace game {
@@ -95,11 +96,15 @@ void HideAndShowBanner::Start() {
 void HideAndShowBanner::OnEnable() {
     game::GuiManager::OnShowInventory() += engine::Delegate<>::Bind<&HideAndShowBanner::HideBanner>(this);
     game::GuiManager::OnHideInventory() += engine::Delegate<>::Bind<&HideAndShowBanner::ShowBanner>(this);
+    game::CarControlCS::OnSitInCar() += engine::Delegate<>::Bind<&HideAndShowBanner::SetBottomCenter>(this);
+    game::CarControlCS::OnSitOutCar() += engine::Delegate<>::Bind<&HideAndShowBanner::SetTopCenter>(this);
 }
 
 void HideAndShowBanner::OnDisable() {
     game::GuiManager::OnShowInventory() -= engine::Delegate<>::Bind<&HideAndShowBanner::HideBanner>(this);
     game::GuiManager::OnHideInventory() -= engine::Delegate<>::Bind<&HideAndShowBanner::ShowBanner>(this);
+    game::CarControlCS::OnSitInCar() -= engine::Delegate<>::Bind<&HideAndShowBanner::SetBottomCenter>(this);
+    game::CarControlCS::OnSitOutCar() -= engine::Delegate<>::Bind<&HideAndShowBanner::SetTopCenter>(this);
 }
 
 void HideAndShowBanner::ShowBanner() {

@@ -80,8 +80,8 @@ public:
 namespace Custom {
 
 // The small banner during a match: shown at the top centre from the start, hidden while a spawn
-// or build menu is open, at the bottom centre while the local player drives (SetBottomCenter and
-// SetTopCenter are for the vehicles' get-in and get-out).
+// or build menu is open, at the bottom centre while the local player drives a car (it listens to
+// the car's get-in and get-out events).
 class HideAndShowBanner final : public engine::Component {
 public:
     void Start() override;

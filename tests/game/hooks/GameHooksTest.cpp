@@ -9,6 +9,7 @@
 #include "framework/scenes/Boot.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "game/ui/GameHooks.h"
+#include "game/vehicles/CarControlCS.h"
 #include "game/ui/GameSceneOffers.h"
 #include "game/ui/GuiManager.h"
 #include "platform/engine/core/GameObject.h"
@@ -171,6 +172,11 @@ TEST_F(GameHooksTest, MatchBannerIsAtTheTopAndGivesWayToTheSpawnAndBuildMenus) {
     companion->SetBottomCenter();
     EXPECT_EQ(AdsManager::GetAdPos(), AdPosition::BottomCenter);
     companion->SetTopCenter();
+    EXPECT_EQ(AdsManager::GetAdPos(), AdPosition::TopCenter);
+    // Getting into a car and out again moves it down and back up.
+    game::CarControlCS::OnSitInCar().Invoke();
+    EXPECT_EQ(AdsManager::GetAdPos(), AdPosition::BottomCenter);
+    game::CarControlCS::OnSitOutCar().Invoke();
     EXPECT_EQ(AdsManager::GetAdPos(), AdPosition::TopCenter);
 
     companion->SetEnabled(false);
