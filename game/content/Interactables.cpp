@@ -165,9 +165,9 @@ void BuildInteractPanel(engine::GameObject& hudRoot) {
     engine::GameObject& passwordPanel = ui::Place(panel, "PasswordPanel", {0.5f, 0.f}, {0, 24}, {300, 44});
     const ui::FieldStyle field{ui::palette::kHudButton, kHudText.Size(20), ui::palette::kMenuMuted,
                                kPasswordLimit};
-    engine::InputField& input =
-        ui::PlaceInputField(passwordPanel, "PasswordInput", "Password", {0.f, 0.5f}, {105, 0}, {210, 44},
-                            field, engine::InputField::ContentType::Password);
+    engine::InputField& input = ui::PlaceInputField(
+        passwordPanel, "PasswordInput", InteractableButtonManager::kPasswordHint, {0.f, 0.5f}, {105, 0},
+        {210, 44}, field, engine::InputField::ContentType::Password);
     engine::Button& confirm =
         ui::PlaceButton(passwordPanel, "PasswordOk", "OK", {1.f, 0.5f}, {-40, 0}, {76, 44}, style);
 

@@ -104,6 +104,7 @@ void InteractableButtonManager::SetupButton(InteractableButton& button) {
         if (passwordPanel) passwordPanel->SetActive(true);
         requirePassword = true;
     }
+    SetHint(kPasswordHint);
     if (interactableButtonCanvasGroup) {
         interactableButtonCanvasGroup->alpha = 1.f;
         interactableButtonCanvasGroup->interactable = true;
@@ -117,6 +118,7 @@ void InteractableButtonManager::ClearButton() {
     interactableButtonCanvasGroup->alpha = 0.f;
     if (passwordPanel) passwordPanel->SetActive(false);
     if (passwordInput) passwordInput->SetTextWithoutNotify("");
+    SetHint(kPasswordHint);
     requirePassword = false;
     interactableButtonCanvasGroup->interactable = false;
     // A hidden panel lets clicks through to the game view.
@@ -136,7 +138,20 @@ void InteractableButtonManager::OnUIButtonPressed() {
 
 void InteractableButtonManager::CheckPassword(const std::string& typed) {
     InteractableButton* button = currentButton.Get();
-    if (button && PasswordMatches(typed, button->password)) button->OnButtonPress();
+    if (!button) return;
+    if (PasswordMatches(typed, button->password)) {
+        button->OnButtonPress();
+        return;
+    }
+    // Said in the field itself, never with what was typed.
+    if (passwordInput) passwordInput->SetTextWithoutNotify("");
+    SetHint(kWrongPassword);
+}
+
+void InteractableButtonManager::SetHint(const char* text) {
+    engine::InputField* field = passwordInput.Get();
+    if (auto* hint = field ? dynamic_cast<engine::Text*>(field->placeholder.Get()) : nullptr)
+        hint->SetText(text);
 }
 
 void InteractableButtonManager::CheckPasswordOnClick() {

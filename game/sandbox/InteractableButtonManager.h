@@ -7,7 +7,8 @@
 // once the password typed in passwordInput is exactly the button's.
 //
 // The ray passes through the local character's own body (the camera sits behind it). A wrong
-// password does nothing and says nothing; what is typed is masked on screen and never logged.
+// password works nothing: the field is emptied and its hint says so. What is typed is masked on
+// screen and never logged.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,9 @@ class InteractableButtonManager : public engine::Component {
 public:
     // The desktop key's virtual button.
     static constexpr const char* kInteractButton = "Interact";
+    // The password field's hint, and what it says after a wrong password.
+    static constexpr const char* kPasswordHint = "Password";
+    static constexpr const char* kWrongPassword = "Wrong password";
 
     engine::Ref<engine::CanvasGroup> interactableButtonCanvasGroup;  // the HUD panel
     engine::Ref<engine::Button> interactableButtonUI;                // the HUD button
@@ -64,6 +68,7 @@ public:
 private:
     void Look();
     bool PanelInteractable() const;
+    void SetHint(const char* text);
     bool started_ = false;
 };
 

@@ -133,7 +133,8 @@ TEST_F(InteractFixture, TheRayOffersButtonsWithinSevenMetresAtEachCheck) {
     EXPECT_EQ(manager->currentButton.Get(), &late);
 }
 
-// The press goes through only with the exact password; a wrong one does nothing and says nothing.
+// The press goes through only with the exact password; a wrong one works nothing, empties the
+// field and says so in it.
 TEST_F(InteractFixture, PasswordTable) {
     struct Case {
         const char* what;
@@ -165,6 +166,12 @@ TEST_F(InteractFixture, PasswordTable) {
         manager->OnUIButtonPressed();
         manager->CheckPasswordOnClick();
         EXPECT_EQ(clicks, c.works ? 2 : 0);
+        const std::string hint =
+            dynamic_cast<engine::Text*>(manager->passwordInput->placeholder.Get())->GetText();
+        EXPECT_EQ(hint, c.works ? "Password" : "Wrong password");
+        if (!c.works) {
+            EXPECT_EQ(manager->passwordInput->GetText(), "");
+        }
         if (!c.password.empty() && !c.typed.empty()) {
             // Masked on screen.
             const std::string shown = manager->passwordInput->textComponent->GetText();
