@@ -27,7 +27,8 @@ constexpr float kStep = 0.02f;
 // A plane in the air, 20 m apart from the next, at 25 m/s; flown, it banks and climbs gently.
 void MakePlane(int i, bool flown) {
     engine::GameObject* plane = engine::GameObject::Create("Plane");
-    plane->transform().SetPosition({static_cast<float>(i % 10) * 20.f, 200.f, static_cast<float>(i / 10) * 20.f});
+    plane->transform().SetPosition(
+        {static_cast<float>(i % 10) * 20.f, 200.f, static_cast<float>(i / 10) * 20.f});
     auto& body = plane->AddComponent<engine::Rigidbody>();
     body.SetCenterOfMass({0.f, 0.f, 0.f});
     body.SetVelocity({0.f, 0.f, 25.f});
@@ -35,7 +36,8 @@ void MakePlane(int i, bool flown) {
     engine::GameObject* wings = engine::GameObject::Create("Wings");
     wings->transform().SetParent(&plane->transform(), false);
     wings->AddComponent<engine::BoxCollider>().SetSize({8.f, 0.15f, 1.6f});
-    flight::AeroplaneController* controller = flown ? &plane->AddComponent<flight::AeroplaneController>() : nullptr;
+    flight::AeroplaneController* controller =
+        flown ? &plane->AddComponent<flight::AeroplaneController>() : nullptr;
     const Vector3 wheels[] = {{0.f, -0.6f, 2.4f}, {-1.5f, -0.6f, -1.2f}, {1.5f, -0.6f, -1.2f}};
     for (int w = 0; w < 3; ++w) {
         engine::GameObject* o = engine::GameObject::Create("Wheel");
@@ -94,8 +96,8 @@ void BM_FlightStep(benchmark::State& state) {
     for (auto _ : state)
         flown.Tick();
     state.counters["per_plane"] =
-        benchmark::Counter(static_cast<double>(planes), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(planes),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FlightStep)->Arg(1)->Arg(10)->Arg(50);
 

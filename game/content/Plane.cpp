@@ -87,8 +87,10 @@ void BuildModel(engine::GameObject& root) {
     ModelPart(model, PrimitiveType::Sphere, "Nose", {0.f, -0.05f, 3.3f}, {1.15f, 1.1f, 1.2f}, hull);
     ModelPart(model, PrimitiveType::Sphere, "Canopy", {0.f, 0.6f, 1.2f}, {0.9f, 0.7f, 1.8f}, glass);
     ModelPart(model, PrimitiveType::Cube, "Wings", {0.f, 0.62f, 0.4f}, {kHalfSpan * 2.f, 0.14f, 1.6f}, wing);
-    ModelPart(model, PrimitiveType::Cube, "Wing Tip Left", {-kHalfSpan, 0.62f, 0.4f}, {0.1f, 0.2f, 1.6f}, hull);
-    ModelPart(model, PrimitiveType::Cube, "Wing Tip Right", {kHalfSpan, 0.62f, 0.4f}, {0.1f, 0.2f, 1.6f}, hull);
+    ModelPart(model, PrimitiveType::Cube, "Wing Tip Left", {-kHalfSpan, 0.62f, 0.4f}, {0.1f, 0.2f, 1.6f},
+              hull);
+    ModelPart(model, PrimitiveType::Cube, "Wing Tip Right", {kHalfSpan, 0.62f, 0.4f}, {0.1f, 0.2f, 1.6f},
+              hull);
     ModelPart(model, PrimitiveType::Cube, "Tail Plane", {0.f, 0.3f, -3.1f}, {3.f, 0.1f, 0.9f}, wing);
     ModelPart(model, PrimitiveType::Cube, "Fin", {0.f, 0.95f, -3.15f}, {0.12f, 1.2f, 0.9f}, hull);
     // Gear legs and wheels at the resting compression.
@@ -120,8 +122,8 @@ void BuildEffects(engine::GameObject& root) {
 
     engine::GameObject& trails = Child(root, "Trails", {});
     for (const float side : {-1.f, 1.f}) {
-        engine::GameObject& tip = Child(trails, side < 0.f ? "Trail Left" : "Trail Right",
-                                        {side * kHalfSpan, 0.62f, 0.f});
+        engine::GameObject& tip =
+            Child(trails, side < 0.f ? "Trail Left" : "Trail Right", {side * kHalfSpan, 0.62f, 0.f});
         auto& trail = tip.AddComponent<engine::TrailRenderer>();
         trail.time = 1.2f;
         trail.startWidth = 0.12f;
@@ -148,15 +150,16 @@ void BuildPlane(engine::GameObject& root, std::int32_t sceneViewId) {
     auto& model = root.AddComponent<flight::AeroplaneController>();
     const Vector3 gear[] = {kNoseWheel, kMainWheels[0], kMainWheels[1]};
     for (int i = 0; i < 3; ++i) {
-        engine::GameObject& w = Child(root, i == 0 ? "Nose Wheel" : (i == 1 ? "Main Wheel Left" : "Main Wheel Right"),
-                                      gear[i]);
+        engine::GameObject& w =
+            Child(root, i == 0 ? "Nose Wheel" : (i == 1 ? "Main Wheel Left" : "Main Wheel Right"), gear[i]);
         auto& wheel = w.AddComponent<engine::WheelCollider>();
         wheel.SetRadius(kWheelRadius);
         wheel.SetSuspensionDistance(kSuspension);
         model.AddGearWheel(wheel, i == 0);
     }
 
-    for (const auto& [name, at] : {std::pair{"Respawn", kRespawn}, std::pair{"BackUpRespawn", kBackUpRespawn}}) {
+    for (const auto& [name, at] :
+         {std::pair{"Respawn", kRespawn}, std::pair{"BackUpRespawn", kBackUpRespawn}}) {
         engine::GameObject& exit = Child(root, name, at);
         Box(exit, kExitProbeCentre, kExitProbeSize, true);
         exit.AddComponent<IsInsideObject>();
@@ -209,12 +212,14 @@ void BuildAircraftControls(engine::GameObject& root) {
     ui::ScaleWithScreen(root, 1.f);
 
     // The stick where the character's stick was: roll and pitch (up pushes the nose down).
-    engine::GameObject& stick = ui::Panel(root, "Stick", {0.f, 0.f}, {160, 160}, {200, 200}, ui::palette::kHudPlate);
+    engine::GameObject& stick =
+        ui::Panel(root, "Stick", {0.f, 0.f}, {160, 160}, {200, 200}, ui::palette::kHudPlate);
     auto& joystick = stick.AddComponent<engine::OnScreenJoystick>();
     joystick.horizontalAxis = kPlaneRollAxis;
     joystick.verticalAxis = kPlanePitchAxis;
     joystick.movementRange = 80.f;
-    engine::GameObject& handle = ui::Panel(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {80, 80}, ui::palette::kStickHandle);
+    engine::GameObject& handle =
+        ui::Panel(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {80, 80}, ui::palette::kStickHandle);
     joystick.handle = &engine::RectTransform::Ensure(handle);
 
     // Rudder in the bottom right corner, throttle above it and the switches beside the throttle,

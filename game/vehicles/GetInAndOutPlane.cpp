@@ -98,9 +98,9 @@ std::string GetInAndOutPlane::FlightInfo() const {
     if (!on) return "Engine off: On/Off (G) starts it";
     const engine::Rigidbody* body = model->Body();
     const int height = body ? static_cast<int>(std::lround(body->Position().y)) : 0;
-    return "Throttle " + std::to_string(static_cast<int>(std::lround(model->Throttle() * 100.f))) + "%   Speed " +
-           std::to_string(static_cast<int>(std::lround(model->Airspeed()))) + " m/s   Height " +
-           std::to_string(height) + " m";
+    return "Throttle " + std::to_string(static_cast<int>(std::lround(model->Throttle() * 100.f))) +
+           "%   Speed " + std::to_string(static_cast<int>(std::lround(model->Airspeed()))) +
+           " m/s   Height " + std::to_string(height) + " m";
 }
 
 void GetInAndOutPlane::ShowFlightInfo() {
@@ -132,7 +132,8 @@ void GetInAndOutPlane::CreateControls() {
     engine::GameObject* panel = engine::Templates::Instantiate(kControlsResource);
     if (!panel) return;
     controls_ = engine::Ref<engine::GameObject>(panel);
-    engine::GameObject* tagged = panel->CompareTag(kControlsTag) ? panel : engine::GameObject::FindWithTag(kControlsTag);
+    engine::GameObject* tagged =
+        panel->CompareTag(kControlsTag) ? panel : engine::GameObject::FindWithTag(kControlsTag);
     if (!tagged) tagged = panel;
     const engine::Ref<GetInAndOutPlane> self(this);
     if (engine::GameObject* o = FindObject::Find(tagged, "On/Off")) {

@@ -9,9 +9,9 @@ namespace game {
 
 class PlaneCamera : public engine::Component {
 public:
-    float distance = 10.5f;  // metres behind the plane, along its nose
-    float height = 3.f;      // metres above it, along the world's up
-    float lookAhead = 8.f;   // metres ahead of the plane that the view centres on
+    float distance = 10.5f;   // metres behind the plane, along its nose
+    float height = 3.f;       // metres above it, along the world's up
+    float lookAhead = 8.f;    // metres ahead of the plane that the view centres on
     float bankShare = 0.35f;  // how much of the plane's bank the horizon takes (0 level, 1 all)
 
     void LateUpdate() override;

@@ -47,9 +47,11 @@ PlaneControlInput ReadPlaneControls() {
                      Input::GetAxis(kPlaneRollAxis));
     in.pitch = Clamp1(Keys(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow) -
                       Input::GetAxis(kPlanePitchAxis));
-    in.yaw = Clamp1(Keys(KeyCode::Q, KeyCode::Q, KeyCode::E, KeyCode::E) + Buttons(kPlaneYawLeft, kPlaneYawRight));
-    in.throttle = Clamp1(Keys(KeyCode::LeftControl, KeyCode::LeftControl, KeyCode::LeftShift, KeyCode::LeftShift) +
-                         Buttons(kPlaneThrottleDown, kPlaneThrottleUp));
+    in.yaw =
+        Clamp1(Keys(KeyCode::Q, KeyCode::Q, KeyCode::E, KeyCode::E) + Buttons(kPlaneYawLeft, kPlaneYawRight));
+    in.throttle =
+        Clamp1(Keys(KeyCode::LeftControl, KeyCode::LeftControl, KeyCode::LeftShift, KeyCode::LeftShift) +
+               Buttons(kPlaneThrottleDown, kPlaneThrottleUp));
     in.engineSwitch = Input::GetKeyDown(KeyCode::G);
     in.airBrakeSwitch = Input::GetKeyDown(KeyCode::B);
     return in;

@@ -19,10 +19,10 @@ inline constexpr const char* kPlaneThrottleUp = "PlaneThrottleUp";
 inline constexpr const char* kPlaneThrottleDown = "PlaneThrottleDown";
 
 struct PlaneControlInput {
-    float roll = 0.f;      // +1 right wing down
-    float pitch = 0.f;     // +1 nose up
-    float yaw = 0.f;       // +1 nose right
-    float throttle = 0.f;  // +1 opens
+    float roll = 0.f;             // +1 right wing down
+    float pitch = 0.f;            // +1 nose up
+    float yaw = 0.f;              // +1 nose right
+    float throttle = 0.f;         // +1 opens
     bool engineSwitch = false;    // the engine key went down this frame
     bool airBrakeSwitch = false;  // the air-brake key went down this frame
 };

@@ -25,7 +25,8 @@ float AeroplaneAudio::EnginePitch() const {
 }
 
 void AeroplaneAudio::Awake() {
-    if (!source_) source_ = engine::Ref<engine::AudioSource>(gameObject().GetComponent<engine::AudioSource>());
+    if (!source_)
+        source_ = engine::Ref<engine::AudioSource>(gameObject().GetComponent<engine::AudioSource>());
     plane_ = engine::Ref<AeroplaneController>(gameObject().GetComponent<AeroplaneController>());
 }
 

@@ -59,7 +59,8 @@ void AeroplaneController::WorkGear(float mass, bool brake, float steer) {
     const bool rescale = mass != gearMass_;
     gearMass_ = mass;
     int wheels = 0;
-    for (const GearWheel& g : gear_) wheels += g.wheel ? 1 : 0;
+    for (const GearWheel& g : gear_)
+        wheels += g.wheel ? 1 : 0;
     grounded_ = false;
     for (const GearWheel& g : gear_) {
         engine::WheelCollider* w = g.wheel.Get();
@@ -101,10 +102,9 @@ void AeroplaneController::FixedUpdate() {
     if (parked) return;
 
     const float aero = model::AeroEffect(settings, forwardSpeed_);
-    const Vector3 acceleration = forward * model::Thrust(settings, throttle_) +
-                                 up * model::Lift(settings, forwardSpeed_) +
-                                 model::Drag(settings, velocity, airBrakes) +
-                                 model::Alignment(settings, velocity, forward);
+    const Vector3 acceleration =
+        forward * model::Thrust(settings, throttle_) + up * model::Lift(settings, forwardSpeed_) +
+        model::Drag(settings, velocity, airBrakes) + model::Alignment(settings, velocity, forward);
     rb->AddForce(acceleration * mass, engine::ForceMode::Force);
 
     if (aero <= 0.f) return;
@@ -114,7 +114,8 @@ void AeroplaneController::FixedUpdate() {
     const Vector3 current{-Vector3::Dot(w, right), Vector3::Dot(w, up), -Vector3::Dot(w, forward)};
     const Vector3 wanted = model::WantedRates(settings, roll_, pitch_, yaw_, BankAngle(), aero);
     const Vector3 change = (wanted - current) * (std::min(1.f, settings.controlResponse * dt) * aero);
-    const Vector3 worldChange = (right * -change.x + up * change.y + forward * -change.z) * engine::Mathf::Deg2Rad;
+    const Vector3 worldChange =
+        (right * -change.x + up * change.y + forward * -change.z) * engine::Mathf::Deg2Rad;
     rb->AddTorque(worldChange, engine::ForceMode::VelocityChange);
 }
 

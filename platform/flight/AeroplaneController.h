@@ -50,13 +50,13 @@ public:
     std::size_t GearWheelCount() const { return gear_.size(); }
 
     // State after the last physics step.
-    float Throttle() const { return throttle_; }       // 0..1
+    float Throttle() const { return throttle_; }  // 0..1
     bool EngineRunning() const { return !immobilized && !parked; }
     float ForwardSpeed() const { return forwardSpeed_; }  // m/s along the nose
     float Airspeed() const { return airspeed_; }          // m/s
-    bool IsGrounded() const { return grounded_; }        // some gear wheel touches
-    float BankAngle() const;                               // degrees, right wing down positive
-    float PitchAngle() const;                              // degrees, nose up positive
+    bool IsGrounded() const { return grounded_; }         // some gear wheel touches
+    float BankAngle() const;                              // degrees, right wing down positive
+    float PitchAngle() const;                             // degrees, nose up positive
 
     engine::Rigidbody* Body() const;
 

@@ -73,7 +73,8 @@ Vector3 WantedRates(const AeroplaneTunables& t, float roll, float pitch, float y
 
 float NoseSteer(const AeroplaneTunables& t, float yaw, float forwardSpeed) {
     const float vto = t.TakeOffSpeed();
-    const float s = std::isfinite(vto) && vto > 0.f ? std::clamp(std::fabs(forwardSpeed) / vto, 0.f, 1.f) : 0.f;
+    const float s =
+        std::isfinite(vto) && vto > 0.f ? std::clamp(std::fabs(forwardSpeed) / vto, 0.f, 1.f) : 0.f;
     return std::clamp(yaw, -1.f, 1.f) * (t.maxNoseSteer + (t.minNoseSteer - t.maxNoseSteer) * s);
 }
 

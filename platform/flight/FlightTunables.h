@@ -10,7 +10,7 @@ namespace flight {
 
 struct AeroplaneTunables {
     // Engine.
-    float maxThrust = 9.f;     // m/s^2 along the nose at full throttle
+    float maxThrust = 9.f;      // m/s^2 along the nose at full throttle
     float throttleRate = 0.6f;  // throttle change per second while the throttle input is held
 
     // Lift along the body's up axis: liftPerSpeedSquared * v^2 (v: airspeed along the nose, never
@@ -42,8 +42,8 @@ struct AeroplaneTunables {
     float bankedTurnRate = 35.f;  // degrees per second
 
     // Landing gear (the plane's WheelColliders). Springs scale with the body's mass.
-    float gearSpringPerKg = 60.f;  // N/m per kg
-    float gearDamperPerKg = 9.f;   // N*s/m per kg
+    float gearSpringPerKg = 60.f;   // N/m per kg
+    float gearDamperPerKg = 9.f;    // N*s/m per kg
     float wheelMassPerKg = 0.005f;  // kg of wheel per kg of body (spin inertia)
     // Wheel brakes, on while parked or with the air brakes out, as a deceleration of the body.
     float brakeDeceleration = 6.f;  // m/s^2

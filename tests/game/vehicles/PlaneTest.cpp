@@ -63,13 +63,17 @@ protected:
         Run(0.5f);  // the plane settles on its gear
     }
 
-    void Run(float seconds) { match_.RunUntil([] { return false; }, static_cast<int>(seconds / 0.02f)); }
+    void Run(float seconds) {
+        match_.RunUntil([] { return false; }, static_cast<int>(seconds / 0.02f));
+    }
 
     static bool Shown(const char* name) {
         engine::GameObject* o = FindObject::FindHud(name);
         return o && o->ActiveSelf();
     }
-    static engine::GameObject* Controls() { return engine::GameObject::Find(GetInAndOutPlane::kControlsClone); }
+    static engine::GameObject* Controls() {
+        return engine::GameObject::Find(GetInAndOutPlane::kControlsClone);
+    }
     static void Press(const char* name) {
         engine::GameObject* panel = Controls();
         ASSERT_NE(panel, nullptr);
@@ -92,7 +96,8 @@ protected:
             const Vector3 door = seat_->transform().Find("Respawn")->Position();
             character->transform().SetPosition(door + Vector3{0.f, 0.05f, 0.f});
         });
-        ASSERT_TRUE(match_.RunUntil([&] { return In([&] { return static_cast<bool>(seat_->curPlayer); }); }, 100));
+        ASSERT_TRUE(
+            match_.RunUntil([&] { return In([&] { return static_cast<bool>(seat_->curPlayer); }); }, 100));
     }
     void GetIn() {
         WalkUp();
@@ -110,53 +115,53 @@ protected:
     // Take off from the map's strip, climb over the wall, fly a right-hand circuit, land back on
     // the strip and stop there, then get out on the ground: all through the plane's controls.
     void FlyCircuitAndLand() {
-    GetIn();
-    const Vector3 start = In([&] { return body_->Position(); });
-    In([&] { Press("On/Off"); });
-    TestPilot pilot = In([&] { return TestPilot(*model_, 15.f, 0.f); });
-    const Vector3 forward = In([&] { return seat_->transform().Forward(); });
-    pilot.SetRunway({Vector3{start.x, 0.f, start.z} + forward * 25.f, forward});
-    bool throttleUp = false, throttleDown = false;
-    for (int i = 0; i < 6000 && !pilot.Done(); ++i) {
+        GetIn();
+        const Vector3 start = In([&] { return body_->Position(); });
+        In([&] { Press("On/Off"); });
+        TestPilot pilot = In([&] { return TestPilot(*model_, 15.f, 0.f); });
+        const Vector3 forward = In([&] { return seat_->transform().Forward(); });
+        pilot.SetRunway({Vector3{start.x, 0.f, start.z} + forward * 25.f, forward});
+        bool throttleUp = false, throttleDown = false;
+        for (int i = 0; i < 6000 && !pilot.Done(); ++i) {
+            In([&] {
+                const TestPilot::Controls c = pilot.Decide(0.02f);
+                engine::Input::Axis(kPlaneRollAxis).Update(c.roll);
+                engine::Input::Axis(kPlanePitchAxis).Update(-c.pitch);  // the stick pushed up lowers the nose
+                const auto hold = [](const char* name, bool want, bool& held) {
+                    if (want == held) return;
+                    held = want;
+                    if (want) {
+                        engine::Input::Button(name).Pressed();
+                    } else {
+                        engine::Input::Button(name).Released();
+                    }
+                };
+                hold(kPlaneThrottleUp, c.throttle > 0.f, throttleUp);
+                hold(kPlaneThrottleDown, c.throttle < 0.f, throttleDown);
+                if (c.airBrakes != model_->airBrakes) Press("Break");
+            });
+            match_.Step();
+        }
         In([&] {
-            const TestPilot::Controls c = pilot.Decide(0.02f);
-            engine::Input::Axis(kPlaneRollAxis).Update(c.roll);
-            engine::Input::Axis(kPlanePitchAxis).Update(-c.pitch);  // the stick pushed up lowers the nose
-            const auto hold = [](const char* name, bool want, bool& held) {
-                if (want == held) return;
-                held = want;
-                if (want) {
-                    engine::Input::Button(name).Pressed();
-                } else {
-                    engine::Input::Button(name).Released();
-                }
-            };
-            hold(kPlaneThrottleUp, c.throttle > 0.f, throttleUp);
-            hold(kPlaneThrottleDown, c.throttle < 0.f, throttleDown);
-            if (c.airBrakes != model_->airBrakes) Press("Break");
+            const Vector3 at = body_->Position();
+            ASSERT_TRUE(pilot.Done()) << "stuck in phase " << static_cast<int>(pilot.phase()) << " at "
+                                      << at.x << ", " << at.y << ", " << at.z;
+            EXPECT_GT(pilot.MaxHeight(), 15.f);
+            EXPECT_GT(pilot.MaxBank(), 25.f);
+            EXPECT_GT(pilot.MaxTurn(), 170.f);
+            // On the map's open ground, inside its walls, on the strip's line, upright.
+            EXPECT_LT(std::fabs(at.x), 46.f);
+            EXPECT_NEAR(at.z, start.z, 3.f);
+            EXPECT_NEAR(at.y, start.y, 0.2f);
+            EXPECT_NEAR(model_->BankAngle(), 0.f, 3.f);
         });
-        match_.Step();
-    }
-    In([&] {
-        const Vector3 at = body_->Position();
-        ASSERT_TRUE(pilot.Done()) << "stuck in phase " << static_cast<int>(pilot.phase()) << " at " << at.x << ", "
-                                  << at.y << ", " << at.z;
-        EXPECT_GT(pilot.MaxHeight(), 15.f);
-        EXPECT_GT(pilot.MaxBank(), 25.f);
-        EXPECT_GT(pilot.MaxTurn(), 170.f);
-        // On the map's open ground, inside its walls, on the strip's line, upright.
-        EXPECT_LT(std::fabs(at.x), 46.f);
-        EXPECT_NEAR(at.z, start.z, 3.f);
-        EXPECT_NEAR(at.y, start.y, 0.2f);
-        EXPECT_NEAR(model_->BankAngle(), 0.f, 3.f);
-    });
-    GetOut();
-    Run(1.f);
-    In([&] {
-        engine::GameObject* character = GameManager::Instance()->player.Get();
-        ASSERT_NE(character, nullptr);
-        EXPECT_NEAR(character->transform().Position().y, 0.f, 0.3f);
-    });
+        GetOut();
+        Run(1.f);
+        In([&] {
+            engine::GameObject* character = GameManager::Instance()->player.Get();
+            ASSERT_NE(character, nullptr);
+            EXPECT_NEAR(character->transform().Position().y, 0.f, 0.3f);
+        });
     }
 
     support::LoopbackMatch match_{kPort};
@@ -182,9 +187,10 @@ TEST_F(PlaneOnLand, ParkedUntilFlownWithTheEngineOff) {
 TEST_F(PlaneOnLand, HudAndPlaneStateAfterGettingInAndOut) {
     GetIn();
     In([&] {
-        const HudCase in[] = {{"JoyStick", false},  {"Leave Plane", true}, {"PlaneKeys", false}, {"HeliKeys", false},
-                              {"CarKeys", false},   {"SniperPanel", false}, {"SniperAim", false}, {"Aim", false},
-                              {"Sit", false},       {"Fire", false},        {"Reload", false},    {"Jump", false},
+        const HudCase in[] = {{"JoyStick", false},   {"Leave Plane", true}, {"PlaneKeys", false},
+                              {"HeliKeys", false},   {"CarKeys", false},    {"SniperPanel", false},
+                              {"SniperAim", false},  {"Aim", false},        {"Sit", false},
+                              {"Fire", false},       {"Reload", false},     {"Jump", false},
                               {"NextWeapon", false}, {"Remove", false},     {"SpawnMenuButton", false}};
         for (const HudCase& c : in)
             EXPECT_EQ(Shown(c.name), c.shown) << c.name;
@@ -203,9 +209,10 @@ TEST_F(PlaneOnLand, HudAndPlaneStateAfterGettingInAndOut) {
 
     GetOut();
     In([&] {
-        const HudCase out[] = {{"JoyStick", true}, {"Leave Plane", false}, {"Aim", true},        {"Sit", true},
-                               {"Fire", true},     {"Reload", true},       {"Jump", true},       {"NextWeapon", true},
-                               {"Remove", true},   {"SpawnMenuButton", true}};
+        const HudCase out[] = {
+            {"JoyStick", true}, {"Leave Plane", false},   {"Aim", true},  {"Sit", true},
+            {"Fire", true},     {"Reload", true},         {"Jump", true}, {"NextWeapon", true},
+            {"Remove", true},   {"SpawnMenuButton", true}};
         for (const HudCase& c : out)
             EXPECT_EQ(Shown(c.name), c.shown) << c.name;
         EXPECT_EQ(Controls(), nullptr);
@@ -217,7 +224,8 @@ TEST_F(PlaneOnLand, HudAndPlaneStateAfterGettingInAndOut) {
         EXPECT_FALSE(seat_->canDrive);
         engine::GameObject* character = GameManager::Instance()->player.Get();
         ASSERT_NE(character, nullptr);
-        EXPECT_LT(Vector3::Distance(character->transform().Position(), seat_->transform().Find("Respawn")->Position()),
+        EXPECT_LT(Vector3::Distance(character->transform().Position(),
+                                    seat_->transform().Find("Respawn")->Position()),
                   1.f);
     });
 }
@@ -260,8 +268,9 @@ TEST_F(PlaneOnLand, DesktopKeysFlyThePlaneButNotWhileTypingInTheChat) {
         KeyCode key;
         float roll, pitch, yaw, throttle;
     };
-    const KeyCase keys[] = {{KeyCode::W, 0, -1, 0, 0},         {KeyCode::S, 0, 1, 0, 0},  {KeyCode::A, -1, 0, 0, 0},
-                            {KeyCode::D, 1, 0, 0, 0},          {KeyCode::Q, 0, 0, -1, 0}, {KeyCode::E, 0, 0, 1, 0},
+    const KeyCase keys[] = {{KeyCode::W, 0, -1, 0, 0},        {KeyCode::S, 0, 1, 0, 0},
+                            {KeyCode::A, -1, 0, 0, 0},        {KeyCode::D, 1, 0, 0, 0},
+                            {KeyCode::Q, 0, 0, -1, 0},        {KeyCode::E, 0, 0, 1, 0},
                             {KeyCode::LeftShift, 0, 0, 0, 1}, {KeyCode::LeftControl, 0, 0, 0, -1}};
     const auto feed = [&](auto&& f) {
         In(f);
@@ -312,7 +321,8 @@ TEST_F(PlaneOnLand, GettingOutBesideAPropUsesTheBackUpExit) {
     GetIn();
     In([&] {
         const Vector3 door = seat_->transform().Find("Respawn")->Position();
-        ASSERT_NE(GameManager::Instance()->SpawnObjectMaster("Crate", door + Vector3{0.f, 0.6f, 0.f}), nullptr);
+        ASSERT_NE(GameManager::Instance()->SpawnObjectMaster("Crate", door + Vector3{0.f, 0.6f, 0.f}),
+                  nullptr);
     });
     Run(1.f);
     GetOut();
@@ -399,10 +409,16 @@ TEST(PlaneScenario, AnotherPeerSeesThePlaneTakenMoveAndFreed) {
         const Vector3 door = seat->transform().Find("Respawn")->Position();
         GameManager::Instance()->player->transform().SetPosition(door + Vector3{0.f, 0.05f, 0.f});
     });
-    ASSERT_TRUE(match.RunUntil([&] { return support::LoopbackMatch::In(bea, [&] { return static_cast<bool>(seatIn(bea)->curPlayer); }); }, 100));
+    ASSERT_TRUE(match.RunUntil(
+        [&] {
+            return support::LoopbackMatch::In(bea, [&] { return static_cast<bool>(seatIn(bea)->curPlayer); });
+        },
+        100));
     support::LoopbackMatch::In(bea, [&] { seatIn(bea)->GetInPlane(); });
-    ASSERT_TRUE(match.RunUntil([&] { return support::LoopbackMatch::In(bea, [&] { return seatIn(bea)->canDrive; }); }, 300));
-    ASSERT_TRUE(match.RunUntil([&] { return support::LoopbackMatch::In(ann, [&] { return seatIn(ann)->planeOccupied; }); }, 100));
+    ASSERT_TRUE(match.RunUntil(
+        [&] { return support::LoopbackMatch::In(bea, [&] { return seatIn(bea)->canDrive; }); }, 300));
+    ASSERT_TRUE(match.RunUntil(
+        [&] { return support::LoopbackMatch::In(ann, [&] { return seatIn(ann)->planeOccupied; }); }, 100));
 
     support::LoopbackMatch::In(bea, [&] {
         seatIn(bea)->EngineOnAndOff();
@@ -414,7 +430,12 @@ TEST(PlaneScenario, AnotherPeerSeesThePlaneTakenMoveAndFreed) {
         engine::Input::Button(kPlaneThrottleDown).Pressed();
         seatIn(bea)->AirBreaks();
     });
-    ASSERT_TRUE(match.RunUntil([&] { return support::LoopbackMatch::In(bea, [&] { return seatIn(bea)->Flight()->Body()->Velocity().Magnitude() < 0.1f; }); }, 500));
+    ASSERT_TRUE(match.RunUntil(
+        [&] {
+            return support::LoopbackMatch::In(
+                bea, [&] { return seatIn(bea)->Flight()->Body()->Velocity().Magnitude() < 0.1f; });
+        },
+        500));
     match.RunUntil([] { return false; }, 25);
     const Vector3 there = position(bea);
     EXPECT_GT(Vector3::Distance(there, start), 10.f) << "the plane taxied";
@@ -428,7 +449,8 @@ TEST(PlaneScenario, AnotherPeerSeesThePlaneTakenMoveAndFreed) {
         engine::Input::Button(kPlaneThrottleDown).Released();
         seatIn(bea)->GetOutPlane();
     });
-    ASSERT_TRUE(match.RunUntil([&] { return !support::LoopbackMatch::In(ann, [&] { return seatIn(ann)->planeOccupied; }); }, 200));
+    ASSERT_TRUE(match.RunUntil(
+        [&] { return !support::LoopbackMatch::In(ann, [&] { return seatIn(ann)->planeOccupied; }); }, 200));
     match.RunUntil([] { return false; }, 100);
     for (engine::World* w : {&ann, &bea}) {
         support::LoopbackMatch::In(*w, [&] {

@@ -18,8 +18,8 @@ TEST_F(FlightScene, LiftAndDragFollowTheModelsFormulas) {
         bool airBrakes;
         float mass;
     };
-    const Case cases[] = {{5.f, false, 1.f},    {5.f, true, 2000.f}, {12.f, false, 2000.f},
-                          {16.f, true, 1.f},    {30.f, false, 1.f},  {30.f, true, 2000.f}};
+    const Case cases[] = {{5.f, false, 1.f}, {5.f, true, 2000.f}, {12.f, false, 2000.f},
+                          {16.f, true, 1.f}, {30.f, false, 1.f},  {30.f, true, 2000.f}};
     Physics::SetGravity({0, 0, 0});
     float x = 0.f;
     for (const Case& c : cases) {
@@ -52,8 +52,8 @@ TEST_F(FlightScene, SwitchesTable) {
     struct Case {
         const char* name;
         bool parked, immobilized, airBrakes;
-        float throttle;  // after the three seconds
-        bool brakes;     // wheel brakes held
+        float throttle;        // after the three seconds
+        bool brakes;           // wheel brakes held
         float minRun, maxRun;  // metres rolled forward
     };
     const Case cases[] = {
@@ -240,7 +240,8 @@ TEST_F(FlightScene, FliesACircuitBackToItsStrip) {
         Step();
     }
     const Vector3 at = plane.Body()->Position();
-    ASSERT_TRUE(pilot.Done()) << "stuck in phase " << static_cast<int>(pilot.phase()) << " at " << at.x << ", " << at.z;
+    ASSERT_TRUE(pilot.Done()) << "stuck in phase " << static_cast<int>(pilot.phase()) << " at " << at.x
+                              << ", " << at.z;
     EXPECT_NEAR(pilot.TouchdownPoint().x, 0.f, 4.f);
     EXPECT_NEAR(pilot.TouchdownPoint().z, touchdown.z, 30.f);
     EXPECT_NEAR(at.x, 0.f, 4.f);

@@ -157,7 +157,9 @@ private:
     }
     // Signed, (-180, 180]: a right turn counts up.
     float TurnedDegrees() const { return std::remainder(Heading() - startHeading_, 360.f); }
-    float PitchTo(float degrees) const { return std::clamp((degrees - plane_.PitchAngle()) / 4.f, -1.f, 1.f); }
+    float PitchTo(float degrees) const {
+        return std::clamp((degrees - plane_.PitchAngle()) / 4.f, -1.f, 1.f);
+    }
     float BankTo(float degrees) const { return std::clamp((degrees - plane_.BankAngle()) / 15.f, -1.f, 1.f); }
 
     // The pattern beside the runway, on its right: abeam the far end, then abeam a point well
@@ -168,7 +170,9 @@ private:
         return i == 0 ? runway_->touchdown + d * 200.f + right * 160.f
                       : runway_->touchdown - d * 380.f + right * 160.f;
     }
-    float Along() const { return engine::Vector3::Dot(plane_.Body()->Position() - runway_->touchdown, runway_->direction); }
+    float Along() const {
+        return engine::Vector3::Dot(plane_.Body()->Position() - runway_->touchdown, runway_->direction);
+    }
     float HorizontalDistance(const engine::Vector3& p) const {
         engine::Vector3 d = p - plane_.Body()->Position();
         d.y = 0.f;
