@@ -95,7 +95,8 @@ void BuildHelicopter(engine::GameObject& root, std::int32_t sceneViewId) {
     Box(root, {0.f, 1.8f, -3.2f}, {0.5f, 0.5f, 3.6f});
     Box(root, {0.f, 0.15f, 0.3f}, {2.1f, 0.3f, 3.2f});
 
-    const auto hull = Paint("Heli Hull", {0.22f, 0.36f, 0.24f, 1.f});
+    // Steel blue: clear of the sand, the grass and the walls of every map.
+    const auto hull = Paint("Heli Hull", {0.32f, 0.44f, 0.62f, 1.f});
     const auto glass = Paint("Heli Glass", {0.55f, 0.75f, 0.85f, 1.f});
     const auto metal = Paint("Heli Metal", {0.2f, 0.2f, 0.22f, 1.f});
     const auto stripe = Paint("Heli Stripe", {0.95f, 0.8f, 0.15f, 1.f});
