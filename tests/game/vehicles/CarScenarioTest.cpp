@@ -188,9 +188,14 @@ TEST_F(CarScenario, AnnDrivesBeaWatchesThenBeaTakesTheCar) {
     In(ann(), [] { engine::Input::Button("Jump").Pressed(); });
     Run(3.f);
     In(ann(), [] { engine::Input::Button("Jump").Released(); });
+    int beaUpdates = 0;
+    const engine::Delegate<> counter =
+        In(bea(), [&] { return GameManager::OnNewPlayer().Add([&beaUpdates] { ++beaUpdates; }); });
     In(ann(), [] { Car()->GetOutCar(); });
     Run(0.5f);
     ExpectSeat(0);
+    EXPECT_EQ(beaUpdates, 1) << "the new character is announced with \"UpdatePlayer\", as at a respawn";
+    In(bea(), [&] { GameManager::OnNewPlayer().Remove(counter); });
     EXPECT_TRUE(HasCharacter(ann()));
     EXPECT_EQ(VehicleProperty(cid(), annActor), -1);
     for (engine::World* w : peers)

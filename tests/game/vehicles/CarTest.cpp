@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/PlayerManager.h"
 #include "game/common/FindObject.h"
 #include "game/content/CarContent.h"
 #include "game/content/Content.h"
@@ -253,6 +254,34 @@ TEST_F(CarWorld, GettingInNeedsALiveCharacterInTheZone) {
     car->GetInCar();
     EXPECT_FALSE(car->canDrive) << "the character is gone";
     EXPECT_FALSE(Shown("CarKeys")) << "leaving the zone (destroyed) hides the enter button";
+
+    // A character that dies in the zone is no driver either: checked again on pressing.
+    engine::GameObject* doomed = Character({-2.f, 0.f, 0.f});
+    Run(0.2f);
+    ASSERT_EQ(car->curPlayer.Get(), doomed);
+    doomed->GetComponent<PlayerManager>()->TakeDamage(1000.f, "Explosion");
+    ASSERT_TRUE(doomed->GetComponent<PlayerManager>()->IsDead());
+    car->GetInCar();
+    EXPECT_FALSE(car->canDrive) << "a dead character does not get in";
+}
+
+TEST_F(CarWorld, OnlyTheDrivenCarWritesTheLockedSign) {
+    // A second car nobody drives, its doors blocked: the one sign stays as the driven car has it.
+    CarControlCS* other =
+        content::PlaceCar({20.f, 0.f, 0.f}, 0.f, content::kFirstCarViewId + 1)->GetComponent<CarControlCS>();
+    Drive();
+    Run(0.1f);
+    ASSERT_FALSE(Shown(kCarLocked));
+    for (const engine::Ref<ExitPlayerPoints>& point : other->_exitPlayerPoints) {
+        engine::GameObject* crate = engine::GameObject::Create("Crate");
+        crate->transform().SetPosition(point->transform().Position());
+        crate->AddComponent<engine::BoxCollider>().SetSize({0.6f, 0.6f, 0.6f});
+    }
+    Run(0.1f);
+    EXPECT_FALSE(other->AnyExitPointFree());
+    EXPECT_FALSE(Shown(kCarLocked)) << "the parked car's doors are not the driver's business";
+    car->GetOutCar();
+    EXPECT_FALSE(car->canDrive);
 }
 
 // A vehicle of any row of the seat table, without a drive model.
