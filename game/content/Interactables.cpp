@@ -12,6 +12,7 @@
 #include "game/sandbox/InteractableButtonManager.h"
 #include "game/sandbox/LookAtTargetController.h"
 #include "game/sandbox/MoveableObject.h"
+#include "game/vehicles/IsInsideObject.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/BoxCollider.h"
@@ -92,6 +93,8 @@ engine::GameObject& PlaceDoor(const DoorPlan& plan) {
               {plan.width * 0.5f, plan.height * 0.5f, 0.f}, {plan.width, plan.height, kDoorThickness}, wood);
     leaf.AddComponent<engine::BoxCollider>();
     leaf.AddComponent<MoveableObject>();
+    // Solid like the walls around it, for the probes that look for a free place.
+    leaf.SetLayer(IsInsideObject::kBlockingLayer);
     Shape(&leaf, engine::PrimitiveType::Cube, "Handle", {0.42f, -0.03f, 0.f}, {0.04f, 0.03f, 2.2f}, brass);
 
     engine::GameObject& switchObject =
@@ -101,6 +104,7 @@ engine::GameObject& PlaceDoor(const DoorPlan& plan) {
     switchObject.transform().SetLocalScale(kButtonSize);
     switchObject.GetComponent<engine::MeshRenderer>()->SetSharedMaterial(brass);
     switchObject.AddComponent<engine::BoxCollider>();
+    switchObject.SetLayer(IsInsideObject::kBlockingLayer);
     auto& button = switchObject.AddComponent<InteractableButton>();
     button.buttonName = plan.buttonName;
     button.password = plan.password;
