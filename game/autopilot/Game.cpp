@@ -154,6 +154,7 @@ bool StandBefore(std::string_view name) {
     at.y = character->transform().Position().y;
     character->transform().SetPosition(at);
     character->transform().SetEulerAngles({0.f, yaw, 0.f});
+    controller->rotateDirection_current = forward;  // the facing it turns from
     if (look) {
         look->lookAngle = yaw;
         rig->transform().SetPosition(at);
