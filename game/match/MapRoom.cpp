@@ -17,6 +17,7 @@ namespace {
 constexpr int kMaxAttempts = 3;
 
 struct MapRoomState {
+    engine::Event<const net::event::JoinFailed&> failed;
     std::string map;
     std::string afterScene;
     bool armed = false;
@@ -47,8 +48,12 @@ void TryJoin() {
 
 void OnJoinFailed(const net::event::JoinFailed& failed) {
     MapRoomState& s = g_mapRoom.Get();
-    if (s.map.empty() || s.attempts >= kMaxAttempts) {
+    if (s.map.empty()) return;
+    if (s.attempts >= kMaxAttempts) {
         engine::Log::Error("game: could not enter the room of map '" + s.map + "': " + failed.text);
+        s.map.clear();
+        s.armed = false;
+        s.failed.Invoke(failed);
         return;
     }
     ++s.attempts;
@@ -73,7 +78,12 @@ void OnJoinedRoom() {
     MapRoomState& s = g_mapRoom.Get();
     if (s.map.empty()) return;
     const std::string map = std::move(s.map);
-    s = MapRoomState{.subscribed = s.subscribed};
+    s.map.clear();
+    s.afterScene.clear();
+    s.armed = false;
+    s.creating = false;
+    s.attempts = 0;
+    s.bots = 0;
     Net().LoadLevel(map);
 }
 
@@ -132,6 +142,14 @@ bool LoadRoomMap() {
 
 void SetMapRoomBots(int bots) {
     g_mapRoom.Get().bots = bots;
+}
+
+bool PlayingMapInRoom() {
+    return !g_mapRoom.Get().map.empty();
+}
+
+engine::Event<const net::event::JoinFailed&>& OnPlayMapInRoomFailed() {
+    return g_mapRoom.Get().failed;
 }
 
 void PlayMapInRoom(std::string map, std::string afterScene) {

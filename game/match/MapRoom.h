@@ -7,6 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/core/Delegate.h"
+
+namespace net::event {
+struct JoinFailed;
+}
+
 namespace game {
 
 // Whether `scene` is one of the game's map scenes (ChoosedMap is the level choice, not a map).
@@ -30,5 +36,14 @@ void PlayMapInRoom(std::string map, std::string afterScene = {});
 
 // The "BOTS" a room created by PlayMapInRoom asks for, in the current world (0 until set).
 void SetMapRoomBots(int bots);
+
+// Whether an arrangement of PlayMapInRoom is under way in the current world (from the call until
+// the map is loaded or the attempts are given up). Its refused joins and creates are its own
+// steps (a first join finds no room, then it creates one): the lobby screen does not report them.
+bool PlayingMapInRoom();
+
+// Raised in the current world when PlayMapInRoom gives up, with the last refusal, so that the
+// screen can say why the map did not start.
+engine::Event<const net::event::JoinFailed&>& OnPlayMapInRoomFailed();
 
 }  // namespace game

@@ -75,6 +75,8 @@ void ServerList::Start() {
     net.joinedRoom.AddUnique(engine::Delegate<>::Bind<&ServerList::OnJoinedRoom>(this));
     net.joinFailed.AddUnique(
         engine::Delegate<const net::event::JoinFailed&>::Bind<&ServerList::OnJoinFailed>(this));
+    OnPlayMapInRoomFailed().AddUnique(
+        engine::Delegate<const net::event::JoinFailed&>::Bind<&ServerList::OnMapRoomFailed>(this));
 }
 
 void ServerList::OnEnable() {
@@ -95,6 +97,8 @@ void ServerList::OnDestroy() {
     net.joinedRoom.Remove(engine::Delegate<>::Bind<&ServerList::OnJoinedRoom>(this));
     net.joinFailed.Remove(
         engine::Delegate<const net::event::JoinFailed&>::Bind<&ServerList::OnJoinFailed>(this));
+    OnPlayMapInRoomFailed().Remove(
+        engine::Delegate<const net::event::JoinFailed&>::Bind<&ServerList::OnMapRoomFailed>(this));
 }
 
 void ServerList::ClearRows() {
@@ -201,10 +205,17 @@ void ServerList::OnJoinedRoom() {
 }
 
 void ServerList::OnJoinFailed(const net::event::JoinFailed& failed) {
+    // A start straight into a map makes its own joins and creates, and its first join is refused
+    // when it is the first player: it reports only when it gives up (OnMapRoomFailed).
+    if (!joining_ && !creating_ && PlayingMapInRoom()) return;
     // The list goes on refreshing; the password panel also shakes on a wrong password.
     LobbyMessages::Show(JoinFailedText(failed, creating_));
     joining_ = false;
     creating_ = false;
+}
+
+void ServerList::OnMapRoomFailed(const net::event::JoinFailed& failed) {
+    LobbyMessages::Show(JoinFailedText(failed, true));
 }
 
 void ServerList::SetMap(LevelButton& button) {

@@ -107,6 +107,7 @@ private:
     void OnLevelChanged(LevelButton& button);
     void OnJoinedRoom();
     void OnJoinFailed(const net::event::JoinFailed& failed);
+    void OnMapRoomFailed(const net::event::JoinFailed& failed);
     void ClearRows();
 
     // A join or creation of this list is waiting for the service's answer.

@@ -8,6 +8,8 @@
 
 #include "framework/core/AdsInterop.h"
 #include "game/match/GameManager.h"
+#include "game/match/MapRoom.h"
+#include "game/menus/LobbyMessages.h"
 #include "game/match/ScoreManager.h"
 #include "game/menus/BotsInputFieldValidate.h"
 #include "game/menus/FullServerController.h"
@@ -158,6 +160,50 @@ TEST(LobbyScene, PasswordPanelJoinButtonComesBack) {
         EXPECT_TRUE(JoinUsable());
         EXPECT_EQ(Lobby::PasswordPanel()->_inputField->GetText(), "");
     });
+}
+
+// A start straight into a map joins the map's room and creates it when the join is refused: that
+// refusal is a step of the start, not a failure to report. When every attempt is refused, the
+// lobby screen says why.
+TEST(LobbyScene, StraightIntoAMapReportsOnlyWhenItGivesUp) {
+    struct Case {
+        const char* name;
+        bool fullRoomExists;  // a one-seat room of the map's name, taken
+        const char* finalMessage;
+    };
+    const Case cases[] = {
+        {"firstPlayer", false, ""},
+        {"roomFull", true, "This room is full: choose another one."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lobby lobby;
+        if (c.fullRoomExists) lobby.Fill("Filler", "Desert", true, "Desert", 1);
+        engine::World& w = lobby.Enter("Ann");
+        std::vector<std::string> shown;
+        Match::In(w, [] { PlayMapInRoom("Desert"); });
+        lobby.RunUntil(
+            [&] {
+                return Match::In(w, [&] {
+                    const std::string text = LobbyMessages::Shown();
+                    if (!text.empty() && (shown.empty() || shown.back() != text)) shown.push_back(text);
+                    return Lobby::ActiveScene() == "Desert" || !PlayingMapInRoom();
+                });
+            },
+            600);
+        lobby.Settle(5);
+        Match::In(w, [&] {
+            const std::string text = LobbyMessages::Shown();
+            if (!text.empty() && (shown.empty() || shown.back() != text)) shown.push_back(text);
+        });
+        if (*c.finalMessage == 0) {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+            EXPECT_EQ(Match::In(w, [] { return Lobby::ActiveScene(); }), "Desert");
+        } else {
+            ASSERT_EQ(shown.size(), 1u) << shown.front();
+            EXPECT_EQ(shown.front(), c.finalMessage);
+        }
+    }
 }
 
 // The Mansion choice is rewarded: a failed ad puts the default map back; a watched one takes the
