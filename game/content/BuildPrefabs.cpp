@@ -384,8 +384,9 @@ void AttachBuildHud(engine::GameObject& canvas, engine::GameObject& menu, GuiMan
     controls.SetActive(false);
 
     // What the build system says (a room full of pieces, a piece without a preview).
-    engine::Text& notice = ui::LabelBox(canvas, BuildSystem::kNoticeObject, "", {0.5f, 1.f}, {0.f, -150.f},
-                                        {640.f, 44.f}, text.Size(24));
+    // Above the turn and stop buttons, clear of the stick, the action buttons and the top rows.
+    engine::Text& notice = ui::LabelBox(canvas, BuildSystem::kNoticeObject, "", {0.5f, 0.f}, {0.f, 125.f},
+                                        {560.f, 40.f}, text.Size(24));
     notice.gameObject().SetActive(false);
 }
 
