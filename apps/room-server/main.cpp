@@ -3,6 +3,7 @@
 // a password) goes to standard error, the counters to standard output.
 //
 //   room-server --port 7350 --max-rooms 1000 --max-peers 4000 --log-level info
+//   room-server --unlimited-address 127.0.0.1     (a load test from this machine)
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/net/server/RoomServer.h"
 
@@ -28,7 +31,8 @@ void OnReport(int) {
 void PrintCounters(const net::ServerCounters& c, const char* when) {
     std::printf(
         "counters (%s): rooms=%llu peers=%llu messages_in=%llu/s messages_out=%llu/s bytes_in=%llu/s "
-        "bytes_out=%llu/s total_in=%llu total_out=%llu refused=%llu stale=%llu kicked=%llu timed_out=%llu\n",
+        "bytes_out=%llu/s total_in=%llu total_out=%llu refused=%llu stale=%llu kicked=%llu timed_out=%llu "
+        "wrong_passwords=%llu throttled_joins=%llu refused_connections=%llu master_moves=%llu\n",
         when, static_cast<unsigned long long>(c.rooms), static_cast<unsigned long long>(c.peers),
         static_cast<unsigned long long>(c.messagesInPerSecond),
         static_cast<unsigned long long>(c.messagesOutPerSecond),
@@ -36,7 +40,10 @@ void PrintCounters(const net::ServerCounters& c, const char* when) {
         static_cast<unsigned long long>(c.bytesOutPerSecond), static_cast<unsigned long long>(c.messagesIn),
         static_cast<unsigned long long>(c.messagesOut), static_cast<unsigned long long>(c.TotalRefused()),
         static_cast<unsigned long long>(c.stale), static_cast<unsigned long long>(c.kicked),
-        static_cast<unsigned long long>(c.timedOut));
+        static_cast<unsigned long long>(c.timedOut), static_cast<unsigned long long>(c.wrongPasswords),
+        static_cast<unsigned long long>(c.throttledJoins),
+        static_cast<unsigned long long>(c.refusedConnections),
+        static_cast<unsigned long long>(c.masterMoves));
     for (std::size_t i = 0; i < net::kRefusalKinds; ++i) {
         if (c.refusals[i] == 0) continue;
         std::printf("  refused %s: %llu\n", net::RefusalName(static_cast<net::Refusal>(i)),
@@ -54,12 +61,22 @@ int main(int argc, char** argv) {
     std::uint32_t maxRooms = net::tunables::kMaxRooms;
     std::uint32_t maxPeers = net::tunables::kMaxServerPeers;
     std::string logLevel = "info";
+    std::vector<std::string> unlimited;
+    int tickUs = 1000;
     app.add_option("--port", port, "UDP port to listen on (0: any free port, printed at start)")
         ->check(CLI::Range(0, 65535));
     app.add_option("--bind", bind, "IPv4 address to listen on (default: every interface)");
     app.add_option("--max-rooms", maxRooms, "rooms at once")->check(CLI::PositiveNumber);
     app.add_option("--max-peers", maxPeers, "connections at once (at most 4095)")->check(CLI::Range(1, 4095));
     app.add_option("--log-level", logLevel, "debug, info, warning, error or none");
+    app.add_option("--unlimited-address", unlimited,
+                   "an IPv4 address the per-address limits (connections, rooms, handshakes, wrong "
+                   "passwords) do not apply to; repeatable. Loopback is limited like any other address "
+                   "unless given here");
+    app.add_option("--tick-us", tickUs,
+                   "microseconds between two services of the network: everything that arrived in a tick "
+                   "is handled together, so the cost does not grow with the packet rate")
+        ->check(CLI::Range(100, 20000));
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel threshold = engine::LogLevel::Info;
@@ -72,6 +89,7 @@ int main(int argc, char** argv) {
     config.host.bind = {bind, static_cast<std::uint16_t>(port)};
     config.maxRooms = maxRooms;
     config.maxPeers = maxPeers;
+    config.unlimitedAddresses.insert(unlimited.begin(), unlimited.end());
     config.log = [threshold](engine::LogLevel level, const std::string& text) {
         if (level < threshold) return;
         const std::time_t now = std::time(nullptr);
@@ -94,9 +112,16 @@ int main(int argc, char** argv) {
     report.sa_handler = OnReport;
     sigaction(SIGUSR1, &report, nullptr);
 
+    // A steady tick: waking for every packet would walk every peer slot once per packet.
+    auto nextTick = std::chrono::steady_clock::now();
     while (!g_stop) {
-        // A short wait keeps the loop responsive to signals and the timers running.
-        server->Poll(5);
+        nextTick += std::chrono::microseconds(tickUs);
+        server->Poll(0);
+        const auto now = std::chrono::steady_clock::now();
+        if (nextTick > now)
+            std::this_thread::sleep_until(nextTick);
+        else
+            nextTick = now;  // behind: no burst of ticks to catch up
         if (g_report) {
             g_report = 0;
             PrintCounters(server->Counters(), "on request");

@@ -89,6 +89,43 @@ inline constexpr std::uint32_t kMaxBufferedCallsPerView = 64;
 inline constexpr std::uint32_t kMaxBufferedCallsPerRoom = 4096;
 // Live views (creations and scene views with a changed owner) one room may hold.
 inline constexpr std::uint32_t kMaxViewsPerRoom = 8192;
+// Live views one player may have created, and bytes of creation data (template name and data,
+// encoded) its live creations may hold; per room, the bytes of creation data of all live views.
+inline constexpr std::uint32_t kMaxViewsPerActor = 2048;
+inline constexpr std::uint32_t kMaxCreationBytesPerActor = 1024 * 1024;
+inline constexpr std::uint32_t kMaxCreationBytesPerRoom = 8 * 1024 * 1024;
+// Buffered remote calls one player may have kept in its room.
+inline constexpr std::uint32_t kMaxBufferedCallsPerActor = 1024;
+// What a client's broadcasts may cost, counted once per receiver: messages and bytes per second,
+// with the burst a bucket holds. A message over it is refused as rate-limited.
+inline constexpr std::uint32_t kFanOutMessagesPerSecond = 4000;
+inline constexpr std::uint32_t kFanOutMessageBurst = 8000;
+inline constexpr std::uint32_t kFanOutBytesPerSecond = 512 * 1024;
+inline constexpr std::uint32_t kFanOutByteBurst = 1024 * 1024;
+// Connections one address may hold at once, rooms its connections may have created and still
+// live, and connections it may open per second (with a burst).
+inline constexpr std::uint32_t kMaxConnectionsPerAddress = 32;
+inline constexpr std::uint32_t kMaxRoomsPerAddress = 8;
+inline constexpr std::uint32_t kHandshakesPerSecondPerAddress = 10;
+inline constexpr std::uint32_t kHandshakeBurstPerAddress = 20;
+// Wrong room passwords: one connection may try again once per kFailedJoinIntervalMs after its
+// first kFreeFailedJoins, and is disconnected at kMaxFailedJoinsPerSession; an address may fail
+// kFailedJoinsPerSecondPerAddress a second, a room may be failed kFailedJoinsPerSecondPerRoom a
+// second (bursts twice that); a join beyond is answered rate-limited without a comparison.
+inline constexpr std::uint32_t kFreeFailedJoins = 3;
+inline constexpr std::uint32_t kFailedJoinIntervalMs = 1000;
+inline constexpr std::uint32_t kMaxFailedJoinsPerSession = 20;
+inline constexpr std::uint32_t kFailedJoinsPerSecondPerAddress = 5;
+inline constexpr std::uint32_t kFailedJoinsPerSecondPerRoom = 5;
+// Milliseconds between two times one player takes the master client role for itself.
+inline constexpr std::uint32_t kMasterClaimIntervalMs = 3000;
+// Milliseconds without a message from the master client before the server moves the role on.
+inline constexpr std::uint32_t kMasterSilenceMs = 5000;
+// Bytes queued for one client (reliable data not yet acknowledged, packets not yet sent); a
+// client that stays over it does not read and is disconnected.
+inline constexpr std::uint32_t kMaxQueuedBytesPerClient = 2 * 1024 * 1024;
+// Milliseconds a client's queue may stay over that bound (a burst it is still reading).
+inline constexpr std::uint32_t kQueueGraceMs = 2000;
 // Bytes of one player's custom properties, encoded.
 inline constexpr std::uint32_t kMaxPlayerPropertyBytes = 8 * 1024;
 // Placeholder value of the lobby key "pass" for a room that has a password.
@@ -110,8 +147,12 @@ inline constexpr float kInterpolationDelaySeconds = 0.1f;
 
 // Peers one host may hold at once (incoming and outgoing together).
 inline constexpr std::uint32_t kMaxPeers = 64;
-// Bytes of one packet given to Send or accepted from the wire.
-inline constexpr std::uint32_t kMaxPacketBytes = 1024 * 1024;
+// Bytes of one packet given to Send or accepted from the wire: the largest message of the room
+// layer, so that no peer makes a host reassemble more than the room layer would take.
+inline constexpr std::uint32_t kMaxPacketBytes = kMaxMessageBytes;
+// Bytes of incoming data one peer may have waiting in a host (fragments being reassembled and
+// packets not yet taken by Service).
+inline constexpr std::uint32_t kMaxWaitingBytesPerPeer = 4 * kMaxMessageBytes;
 // Milliseconds a connection attempt may take before it fails.
 inline constexpr std::uint32_t kConnectTimeoutMs = 5000;
 // Milliseconds of silence (nothing heard, reliable data unacknowledged) before a peer times out.

@@ -34,22 +34,6 @@ bool IsSceneViewId(std::int32_t id) {
     return id >= 1 && id <= tunables::kMaxSceneViewId;
 }
 
-// An integer property plus delta with the server's rules (absent: int32 0; int32 and int64 wrap).
-bool AddTo(const Value* current, std::int64_t delta, Value& out) {
-    if (!current) {
-        out = Value(static_cast<std::int32_t>(static_cast<std::uint32_t>(delta)));
-    } else if (const std::int32_t* i = current->TryGet<std::int32_t>()) {
-        out = Value(
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(*i) + static_cast<std::uint32_t>(delta)));
-    } else if (const std::int64_t* l = current->TryGet<std::int64_t>()) {
-        out = Value(
-            static_cast<std::int64_t>(static_cast<std::uint64_t>(*l) + static_cast<std::uint64_t>(delta)));
-    } else {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 RoomClient::RoomClient(ClientConfig config) : config_(std::move(config)) {
@@ -168,6 +152,8 @@ void RoomClient::Receive(const TransportEvent& event) {
             std::string("dropped a malformed message from the server: ") + CodecErrorName(error));
         return;
     }
+    // Known at once: the disconnect that often follows in the same service says why.
+    if (const auto* error = std::get_if<msg::Error>(&message)) lastError_ = *error;
     if (auto* ping = std::get_if<msg::Ping>(&message)) {
         SendRaw(msg::Pong{ping->sequence, ping->senderTimeMs, static_cast<std::uint32_t>(Now())});
         return;
@@ -475,7 +461,7 @@ bool RoomClient::AddPlayerProperty(std::int32_t actor, const std::string& key, s
     Player* player = MutablePlayer(actor);
     if (!InRoom() || !player || key.empty()) return false;
     Value result;
-    if (!AddTo(player->properties.Find(key), delta, result)) return false;
+    if (!AddToInteger(player->properties.Find(key), delta, result)) return false;
     if (!SendRaw(msg::AddPlayerProperty{actor, key, delta})) return false;
     ++pendingWrites_[actor][key];
     player->properties.Set(key, result);

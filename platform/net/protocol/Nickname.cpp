@@ -1,5 +1,7 @@
 #include "platform/net/protocol/Nickname.h"
 
+#include <cstdint>
+
 #include "platform/net/Tunables.h"
 
 namespace net {
@@ -16,6 +18,22 @@ std::size_t SequenceLength(unsigned char lead) {
 
 bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
+}
+
+// The code point of one valid sequence.
+std::uint32_t CodePointAt(std::string_view sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1) return lead;
+    std::uint32_t cp = lead & (0x7Fu >> sequence.size());
+    for (std::size_t k = 1; k < sequence.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3Fu);
+    return cp;
+}
+
+// Marks, embeddings, overrides and isolates that reorder the text around them on screen.
+bool IsBidiControl(std::uint32_t cp) {
+    return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
 }
 
 std::string Trim(std::string s) {
@@ -37,6 +55,10 @@ std::size_t CodePointCount(std::string_view text) {
 }
 
 std::string CleanNickname(std::string_view raw) {
+    return CleanText(raw, tunables::kMaxNicknameCodePoints);
+}
+
+std::string CleanText(std::string_view raw, std::size_t maxCodePoints) {
     // Pass 1: valid UTF-8 only, control characters as spaces, markup tags dropped. A '<' that is
     // never closed is dropped alone, so "<b" cannot join a later ">" into a tag on screen.
     std::string text;
@@ -69,9 +91,10 @@ std::string CleanNickname(std::string_view raw) {
             ++i;
             continue;
         }
-        if (n == 1 && (c < 0x20 || c == 0x7F))
+        const std::uint32_t cp = CodePointAt(raw.substr(i, n));
+        if ((n == 1 && (c < 0x20 || c == 0x7F)) || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029)
             text.push_back(' ');
-        else
+        else if (!IsBidiControl(cp))
             text.append(raw.substr(i, n));
         i += n;
     }
@@ -79,7 +102,7 @@ std::string CleanNickname(std::string_view raw) {
 
     // Pass 2: the length cap, counted in code points.
     std::size_t points = 0, cut = 0;
-    while (cut < text.size() && points < tunables::kMaxNicknameCodePoints) {
+    while (cut < text.size() && points < maxCodePoints) {
         cut += SequenceLength(static_cast<unsigned char>(text[cut]));
         ++points;
     }

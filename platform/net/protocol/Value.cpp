@@ -1,10 +1,10 @@
 #include "platform/net/protocol/Value.h"
 
-#include <initializer_list>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <limits>
 
 namespace net {
 
@@ -280,6 +280,30 @@ std::string Value::ToString() const {
     std::string out;
     AppendValue(out, *this);
     return out;
+}
+
+bool AddToInteger(const Value* current, std::int64_t delta, Value& out) {
+    auto sum = [delta](std::int64_t base) {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(base) +
+                                         static_cast<std::uint64_t>(delta));
+    };
+    std::int64_t total = 0;
+    if (!current) {
+        total = delta;
+    } else if (const std::int32_t* i = current->TryGet<std::int32_t>()) {
+        total = sum(*i);
+    } else if (const std::int64_t* l = current->TryGet<std::int64_t>()) {
+        out = Value(sum(*l));
+        return true;
+    } else {
+        return false;
+    }
+    if (total >= std::numeric_limits<std::int32_t>::min() &&
+        total <= std::numeric_limits<std::int32_t>::max())
+        out = Value(static_cast<std::int32_t>(total));
+    else
+        out = Value(total);
+    return true;
 }
 
 }  // namespace net

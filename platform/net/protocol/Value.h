@@ -172,4 +172,9 @@ inline bool operator==(PlayerRef a, PlayerRef b) {
     return a.actorNumber == b.actorNumber;
 }
 
+// An integer property plus `delta`, the way the room server adds (AddPlayerProperty): the sum is
+// taken in 64 bits, wrapping; an absent or int32 property stays int32 while the sum fits 32 bits
+// and becomes int64 when it does not. False for a property of another type.
+bool AddToInteger(const Value* current, std::int64_t delta, Value& out);
+
 }  // namespace net

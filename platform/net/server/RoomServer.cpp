@@ -4,6 +4,7 @@
 #include "platform/net/server/RoomServer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -64,11 +65,73 @@ constexpr std::uint32_t kCodeShutdown = 1;
 constexpr std::uint32_t kCodeRefused = 2;
 constexpr std::uint32_t kCodeAbuse = 3;
 constexpr std::uint32_t kCodeTimeout = 4;
+constexpr std::uint32_t kCodeNotReading = 5;
+
+// Bytes sent to a peer between two measurements of its transport queue.
+constexpr std::uint64_t kQueueCheckBytes = 64 * 1024;
+
+// Whether a code point is invisible formatting that can reorder or break a log line on screen:
+// C1 controls, the bidirectional marks, embeddings, overrides and isolates, line and paragraph
+// separators.
+bool IsFormattingCodePoint(std::uint32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
 
 // Log lines about one client's refusals per abuse window; the rest are only counted.
 constexpr std::uint32_t kRefusalLogLinesPerWindow = 5;
 
 }  // namespace
+
+std::string RoomServer::Impl::Quote(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back('\'');
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\'' || c == '\\') {
+            quoted.push_back('\\');
+            quoted.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        if (c >= 0x20 && c < 0x7F) {
+            quoted.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        // A whole valid UTF-8 sequence is kept unless it is invisible formatting.
+        std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                        : c >= 0xE0 && c <= 0xEF ? 3
+                        : c >= 0xF0 && c <= 0xF4 ? 4
+                                                 : 0;
+        std::uint32_t cp = n == 2 ? c & 0x1Fu : n == 3 ? c & 0x0Fu : c & 0x07u;
+        bool valid = n != 0 && i + n <= text.size();
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3Fu);
+        }
+        if (valid && n == 3) valid = cp >= 0x800 && !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (valid && n == 4) valid = cp >= 0x10000 && cp <= 0x10FFFF;
+        if (valid && !IsFormattingCodePoint(cp)) {
+            quoted.append(text.substr(i, n));
+            i += n;
+        } else if (valid) {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "\\u{%04x}", static_cast<unsigned>(cp));
+            quoted.append(buffer);
+            i += n;
+        } else {
+            quoted.append("\\x").push_back(kHex[c >> 4]);
+            quoted.push_back(kHex[c & 0xF]);
+            ++i;
+        }
+    }
+    quoted.push_back('\'');
+    return quoted;
+}
 
 bool RoomServer::Impl::Encode(const msg::Message& message, std::vector<std::uint8_t>& bytes) const {
     const CodecError error = msg::EncodeMessage(message, bytes);
@@ -85,6 +148,8 @@ void RoomServer::Impl::SendBytes(Session& session, Channel channel, const std::v
     if (!host->Send(session.peer, channel, bytes)) return;
     ++counters.messagesOut;
     counters.bytesOut += bytes.size();
+    session.sentSinceQueueCheck += bytes.size();
+    if (session.sentSinceQueueCheck >= kQueueCheckBytes) queueChecks.push_back(session.peer);
 }
 
 void RoomServer::Impl::Send(Session& session, const msg::Message& message, Channel channel) {
@@ -97,7 +162,11 @@ void RoomServer::Impl::BroadcastBytes(Room& room, const std::vector<std::uint8_t
     std::vector<PeerId>& peers = broadcastPeers;
     peers.clear();
     for (Actor& actor : room.actors) {
-        if (actor.number != except && actor.session) peers.push_back(actor.session->peer);
+        if (actor.number == except || !actor.session) continue;
+        peers.push_back(actor.session->peer);
+        actor.session->sentSinceQueueCheck += bytes.size();
+        if (actor.session->sentSinceQueueCheck >= kQueueCheckBytes)
+            queueChecks.push_back(actor.session->peer);
     }
     const std::size_t sent = host->SendMany(peers, channel, bytes);
     counters.messagesOut += sent;
@@ -198,6 +267,7 @@ void RoomServer::Impl::OnReceive(Session& session, Channel channel, const std::v
                std::string("a ") + msg::MessageKindName(kind) + " message");
         return;
     }
+    handlingBytes = bytes.size();
     std::visit([&](auto& m) { Handle(session, m); }, message);
 }
 
@@ -274,7 +344,108 @@ void RoomServer::Impl::OnConnect(PeerId peer) {
     session->windowStartMs = now;
     session->messages = TokenBucket(config.messagesPerSecond, config.messageBurst, now);
     session->bytes = TokenBucket(config.bytesPerSecond, config.byteBurst, now);
+    session->fanOutMessages = TokenBucket(config.fanOutMessagesPerSecond, config.fanOutMessageBurst, now);
+    session->fanOutBytes = TokenBucket(config.fanOutBytesPerSecond, config.fanOutByteBurst, now);
+    if (std::optional<Address> address = host->PeerAddress(peer)) session->address = address->host;
+    session->unlimited = config.unlimitedAddresses.count(session->address) != 0;
+    Session& added = *session;
     sessions[peer] = std::move(session);
+    timers.push(Timer{now + config.handshakeTimeoutMs, peer, TimerKind::Idle});
+    RefuseConnection(added, now);
+}
+
+server::AddressRecord& RoomServer::Impl::AddressOf(const std::string& address) {
+    auto it = addresses.find(address);
+    if (it == addresses.end()) {
+        const std::uint64_t now = Now();
+        AddressRecord record;
+        record.handshakes =
+            TokenBucket(config.handshakesPerSecondPerAddress, config.handshakeBurstPerAddress, now);
+        record.failedJoins = TokenBucket(config.failedJoinsPerSecondPerAddress,
+                                         2 * config.failedJoinsPerSecondPerAddress, now);
+        it = addresses.emplace(address, record).first;
+    }
+    return it->second;
+}
+
+void RoomServer::Impl::DropAddressIfUnused(const std::string& address) {
+    auto it = addresses.find(address);
+    if (it != addresses.end() && it->second.connections == 0 && it->second.rooms == 0) addresses.erase(it);
+}
+
+bool RoomServer::Impl::RefuseConnection(Session& session, std::uint64_t now) {
+    if (session.unlimited) return false;
+    AddressRecord& record = AddressOf(session.address);
+    const bool tooMany = record.connections >= config.maxConnectionsPerAddress;
+    if (!tooMany && record.handshakes.Take(1, now)) {
+        ++record.connections;
+        session.counted = true;
+        return false;
+    }
+    ++counters.refusedConnections;
+    if (now - connectionRefusalLogMs >= 1000) {
+        Log(engine::LogLevel::Warning,
+            "refused a connection from " + Quote(session.address) + ": " +
+                (tooMany ? "it holds its maximum of connections" : "too many new connections") +
+                (connectionRefusalsUnlogged ? " (and " + std::to_string(connectionRefusalsUnlogged) +
+                                                  " refused connections since the last line)"
+                                            : std::string()));
+        connectionRefusalLogMs = now;
+        connectionRefusalsUnlogged = 0;
+    } else {
+        ++connectionRefusalsUnlogged;
+    }
+    SendError(session, ErrorCode::ServerFull,
+              tooMany ? "too many connections from your address"
+                      : "too many new connections from your address; try again in a moment");
+    Close(session, LeaveReason::Left, kCodeRefused);
+    DropAddressIfUnused(session.address);
+    return true;
+}
+
+bool RoomServer::Impl::ChargeFanOut(Session& sender, std::size_t receivers, std::size_t bytes) {
+    if (receivers == 0) return true;
+    const std::uint64_t now = Now();
+    if (sender.fanOutMessages.Take(receivers, now) && sender.fanOutBytes.Take(receivers * bytes, now))
+        return true;
+    Refuse(sender, Refusal::RateLimited, ErrorCode::RateLimited, "a message whose relay is over the rate");
+    return false;
+}
+
+void RoomServer::Impl::CheckQueues() {
+    for (std::size_t i = 0; i < queueChecks.size(); ++i) {
+        auto it = sessions.find(queueChecks[i]);
+        if (it == sessions.end()) continue;
+        Session& session = *it->second;
+        if (session.sentSinceQueueCheck < kQueueCheckBytes || session.state == Session::State::Closing)
+            continue;
+        session.sentSinceQueueCheck = 0;
+        if (host->QueuedBytes(session.peer) <= config.maxQueuedBytesPerClient) {
+            session.queueOverSinceMs = 0;
+            continue;
+        }
+        // Over the bound after a burst can be a reader that is still reading: it is measured
+        // again once the grace is over.
+        if (session.queueOverSinceMs == 0) {
+            session.queueOverSinceMs = Now();
+            timers.push(
+                Timer{session.queueOverSinceMs + config.queueGraceMs, session.peer, TimerKind::Queue});
+        }
+    }
+    queueChecks.clear();
+}
+
+void RoomServer::Impl::DropIfNotReading(Session& session) {
+    if (session.queueOverSinceMs == 0) return;
+    const std::size_t queued = host->QueuedBytes(session.peer);
+    if (queued <= config.maxQueuedBytesPerClient) {
+        session.queueOverSinceMs = 0;
+        return;
+    }
+    ++counters.kicked;
+    Log(engine::LogLevel::Warning, "disconnecting " + Who(session) + ": " + std::to_string(queued) +
+                                       " bytes queued for it (it does not read)");
+    Close(session, LeaveReason::Disconnected, kCodeNotReading);
 }
 
 void RoomServer::Impl::OnDisconnect(const TransportEvent& event) {
@@ -283,6 +454,13 @@ void RoomServer::Impl::OnDisconnect(const TransportEvent& event) {
     Session& session = *it->second;
     const bool graceful = event.reason == DisconnectReason::Remote || event.reason == DisconnectReason::Local;
     LeaveCurrent(session, graceful ? LeaveReason::Left : LeaveReason::Disconnected);
+    if (event.reason == DisconnectReason::Timeout && session.state != Session::State::Closing)
+        ++counters.timedOut;
+    if (session.counted) {
+        if (auto record = addresses.find(session.address); record != addresses.end())
+            --record->second.connections;
+        DropAddressIfUnused(session.address);
+    }
     if (session.state != Session::State::Closing && session.state != Session::State::Handshake) {
         Log(engine::LogLevel::Info, "session " + std::to_string(session.id) + " disconnected (" +
                                         DisconnectReasonName(event.reason) + ")");
@@ -292,22 +470,68 @@ void RoomServer::Impl::OnDisconnect(const TransportEvent& event) {
     DropLobbyIfUnused(lobby);
 }
 
-void RoomServer::Impl::CheckTimeouts(std::uint64_t now) {
-    std::vector<Session*> late;
-    for (auto& [peer, session] : sessions) {
-        if (session->state == Session::State::Closing) continue;
-        const bool handshake = session->state == Session::State::Handshake &&
-                               now - session->connectedMs >= config.handshakeTimeoutMs;
-        const bool idle = now - session->lastHeardMs >= config.idleTimeoutMs;
-        if (handshake || idle) late.push_back(session.get());
-    }
-    for (Session* session : late) {
-        ++counters.timedOut;
-        Log(engine::LogLevel::Info,
-            "dropping " + Who(*session) + ": " +
-                (session->state == Session::State::Handshake ? "no hello" : "silent") + " for too long");
-        SendError(*session, ErrorCode::Timeout, "time-out");
-        Close(*session, LeaveReason::Disconnected, kCodeTimeout);
+void RoomServer::Impl::TimeOut(Session& session) {
+    ++counters.timedOut;
+    Log(engine::LogLevel::Info, "dropping " + Who(session) + ": " +
+                                    (session.state == Session::State::Handshake ? "no hello" : "silent") +
+                                    " for too long");
+    SendError(session, ErrorCode::Timeout, "time-out");
+    Close(session, LeaveReason::Disconnected, kCodeTimeout);
+}
+
+void RoomServer::Impl::WatchMaster(Room& room) {
+    Actor* master = room.FindActor(room.master);
+    if (master && master->session)
+        timers.push(Timer{Now() + config.masterSilenceMs, master->session->peer, TimerKind::MasterSilence});
+}
+
+void RoomServer::Impl::RunTimers(std::uint64_t now) {
+    while (!timers.empty() && timers.top().dueMs <= now) {
+        const Timer timer = timers.top();
+        timers.pop();
+        auto it = sessions.find(timer.peer);
+        if (it == sessions.end()) continue;
+        Session& session = *it->second;
+        if (session.state == Session::State::Closing) continue;
+        if (timer.kind == TimerKind::Queue) {
+            DropIfNotReading(session);
+            continue;
+        }
+        if (timer.kind == TimerKind::Idle) {
+            const std::uint64_t due = session.state == Session::State::Handshake
+                                          ? session.connectedMs + config.handshakeTimeoutMs
+                                          : session.lastHeardMs + config.idleTimeoutMs;
+            if (due > now)
+                timers.push(Timer{due, timer.peer, TimerKind::Idle});
+            else
+                TimeOut(session);
+            continue;
+        }
+        // The master's silence: only while it is still master; a new master is watched anew.
+        if (session.state != Session::State::Room || !session.room || session.room->master != session.actor)
+            continue;
+        Room& room = *session.room;
+        const std::uint64_t due = session.lastHeardMs + config.masterSilenceMs;
+        if (due > now) {
+            timers.push(Timer{due, timer.peer, TimerKind::MasterSilence});
+            continue;
+        }
+        const Actor* next = nullptr;
+        for (const Actor& actor : room.actors) {
+            if (actor.number != room.master && actor.session &&
+                now - actor.session->lastHeardMs < config.masterSilenceMs) {
+                next = &actor;
+                break;
+            }
+        }
+        if (!next) {
+            timers.push(Timer{now + config.masterSilenceMs, timer.peer, TimerKind::MasterSilence});
+            continue;
+        }
+        ++counters.masterMoves;
+        SetMaster(room, next->number,
+                  "actor " + std::to_string(session.actor) + " was silent for " +
+                      std::to_string(now - session.lastHeardMs) + " ms");
     }
 }
 
@@ -327,7 +551,9 @@ void RoomServer::Impl::UpdateRates(std::uint64_t now) {
 
 void RoomServer::Impl::Poll(std::uint32_t timeoutMs) {
     if (stopped) return;
-    TransportEvent event;
+    // Measured a poll after they were sent to, so that a peer that reads had the time to.
+    if (!queueChecks.empty()) CheckQueues();
+    TransportEvent& event = polled;
     std::uint32_t wait = timeoutMs;
     while (host->Service(wait, event)) {
         wait = 0;
@@ -345,7 +571,7 @@ void RoomServer::Impl::Poll(std::uint32_t timeoutMs) {
         }
     }
     const std::uint64_t now = Now();
-    CheckTimeouts(now);
+    RunTimers(now);
     ExpireOwnershipRequests(now);
     PushRoomLists(now);
     if (now - lastStreamFlushMs >= config.streamFlushIntervalMs) {

@@ -14,8 +14,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/net/server/RoomServer.h"
@@ -25,6 +27,7 @@ namespace net {
 
 struct RoomServer::Impl {
     using Session = server::Session;
+    using AddressRecord = server::AddressRecord;
     using Lobby = server::Lobby;
     using Room = server::Room;
     using Actor = server::Actor;
@@ -52,6 +55,33 @@ struct RoomServer::Impl {
     ServerCounters rateWindowBase;
     std::uint64_t lastStreamFlushMs = 0;
 
+    // Per address, while it has connections or rooms.
+    std::unordered_map<std::string, server::AddressRecord> addresses;
+    // Connections refused per address, summarised in the log at most once a second.
+    std::uint64_t connectionRefusalLogMs = 0;
+    std::uint64_t connectionRefusalsUnlogged = 0;
+
+    // Deadlines, earliest first: a session's handshake or idle time-out, and the master client's
+    // silence. An entry is checked when it falls due and pushed again when what it watches moved
+    // on since (the session was heard), so the cost is per expiring entry, never per poll.
+    enum class TimerKind : std::uint8_t { Idle, MasterSilence, Queue };
+    struct Timer {
+        std::uint64_t dueMs = 0;
+        PeerId peer = kNoPeer;
+        TimerKind kind = TimerKind::Idle;
+        bool operator>(const Timer& other) const { return dueMs > other.dueMs; }
+    };
+    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers;
+
+    // Reused for the relay of one call or voice frame.
+    std::vector<std::uint8_t> relayBytes;
+    // The event Poll fills, kept so that its buffer is reused.
+    TransportEvent polled;
+    // Bytes of the message being handled (what a creation costs its sender).
+    std::size_t handlingBytes = 0;
+    // Receivers whose transport queue is due to be measured (see SendBytes).
+    std::vector<PeerId> queueChecks;
+
     std::uint64_t Now() const { return config.host.clockMs(); }
     std::uint32_t ServerTimeMs() const { return static_cast<std::uint32_t>(Now() - startMs); }
 
@@ -59,12 +89,10 @@ struct RoomServer::Impl {
         config.log(level, "room server: " + text);
     }
 
-    static std::string Quote(std::string_view text) {
-        std::string quoted;
-        quoted.reserve(text.size() + 2);
-        quoted.append(1, '\'').append(text).append(1, '\'');
-        return quoted;
-    }
+    // `text` between single quotes with everything that could forge or garble a log line
+    // escaped: control characters, quotes and backslashes, invalid UTF-8 (as \xNN), and the
+    // invisible formatting characters (bidirectional overrides, line separators) as \u{NNNN}.
+    static std::string Quote(std::string_view text);
 
     // ----- sending (RoomServer.cpp) -----
 
@@ -90,6 +118,26 @@ struct RoomServer::Impl {
     // Ends a session: out of its room or lobby, then a graceful transport disconnect. The record
     // stays until the transport reports the disconnect.
     void Close(Session& session, msg::LeaveReason reason, std::uint32_t code);
+
+    // ----- per address (RoomServer.cpp) -----
+
+    server::AddressRecord& AddressOf(const std::string& address);
+    void DropAddressIfUnused(const std::string& address);
+    // Refuses a new connection that is over its address's limits; true when it was refused.
+    bool RefuseConnection(Session& session, std::uint64_t now);
+    // Takes a relayed message's cost, once per receiver, from the sender's fan-out budget.
+    bool ChargeFanOut(Session& sender, std::size_t receivers, std::size_t bytes);
+    // Measures the transport queues of the receivers sent enough to since their last measure;
+    // one over the bound is measured again after the grace (DropIfNotReading).
+    void CheckQueues();
+    // Disconnects a client whose queue is still over the bound: it does not read.
+    void DropIfNotReading(Session& session);
+
+    // ----- timers (RoomServer.cpp) -----
+
+    void RunTimers(std::uint64_t now);
+    // Watches the room's current master client for silence.
+    void WatchMaster(Room& room);
 
     // ----- message handling (RoomServer.cpp) -----
 
@@ -130,6 +178,8 @@ struct RoomServer::Impl {
     void Handle(Session& session, msg::JoinRoom& m);
     void Handle(Session& session, msg::JoinRandomRoom& m);
     void Handle(Session& session, msg::LeaveRoom& m);
+    // Whether `password` opens `room`, with the guessing limits; answers the refusal itself.
+    bool CheckPassword(Session& session, Room& room, const std::string& password);
     void Handle(Session& session, msg::SetMasterClient& m);
     // RoomServerViews.cpp
     void Handle(Session& session, msg::ViewIdBlockRequest& m);
@@ -150,7 +200,7 @@ struct RoomServer::Impl {
 
     void OnConnect(PeerId peer);
     void OnDisconnect(const TransportEvent& event);
-    void CheckTimeouts(std::uint64_t now);
+    void TimeOut(Session& session);
     void UpdateRates(std::uint64_t now);
     void Poll(std::uint32_t timeoutMs);
     RoomSummary Summary(const Room& room) const;
@@ -194,6 +244,8 @@ struct RoomServer::Impl {
     void SetOwner(Room& room, std::int32_t id, View* view, std::int32_t owner, std::int32_t by);
     void RefuseOwnership(Room& room, std::int32_t id, std::int32_t requester);
     void ExpireOwnershipRequests(std::uint64_t now);
+    // Makes `number` the master client (MasterChanged to everybody, the log says `why`).
+    void SetMaster(Room& room, std::int32_t number, const std::string& why);
 
     // ----- relay: calls, streams, voice, properties (RoomServerRelay.cpp) -----
 

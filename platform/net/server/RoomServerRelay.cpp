@@ -1,6 +1,7 @@
 // The room server's relay: remote calls (and the buffering of those late joiners must receive),
 // state streams batched per receiver, voice, player properties. Part of RoomServer::Impl (see
 // RoomServerImpl.h).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -83,6 +84,7 @@ void RoomServer::Impl::Handle(Session& session, msg::SetPlayerProperties& m) {
                "properties of actor " + std::to_string(m.actor) + " over the size limit");
         return;
     }
+    if (!ChargeFanOut(session, op.room->actors.size(), handlingBytes)) return;
     target->properties = std::move(updated);
     Broadcast(*op.room, msg::PlayerPropertiesChanged{m.actor, op.actor->number, m.properties});
 }
@@ -97,16 +99,7 @@ void RoomServer::Impl::Handle(Session& session, msg::AddPlayerProperty& m) {
         return;
     }
     Value result;
-    const Value* current = target->properties.Find(m.key);
-    if (!current) {
-        result = Value(static_cast<std::int32_t>(static_cast<std::uint32_t>(m.delta)));
-    } else if (const std::int32_t* i = current->TryGet<std::int32_t>()) {
-        result = Value(
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(*i) + static_cast<std::uint32_t>(m.delta)));
-    } else if (const std::int64_t* l = current->TryGet<std::int64_t>()) {
-        result = Value(
-            static_cast<std::int64_t>(static_cast<std::uint64_t>(*l) + static_cast<std::uint64_t>(m.delta)));
-    } else {
+    if (!AddToInteger(target->properties.Find(m.key), m.delta, result)) {
         Refuse(session, Refusal::NotAllowed, ErrorCode::NotAllowed,
                "an increment of the non-integer property " + Quote(m.key));
         return;
@@ -117,6 +110,7 @@ void RoomServer::Impl::Handle(Session& session, msg::AddPlayerProperty& m) {
         Refuse(session, Refusal::TooLarge, ErrorCode::TooLarge, "properties over the size limit");
         return;
     }
+    if (!ChargeFanOut(session, op.room->actors.size(), handlingBytes)) return;
     target->properties = std::move(updated);
     Broadcast(*op.room,
               msg::PlayerPropertiesChanged{m.actor, op.actor->number, Value(Table{{m.key, result}})});
@@ -131,8 +125,16 @@ void RoomServer::Impl::Handle(Session& session, msg::Rpc& m) {
         return;
     }
     if (!Check(session, m.kKind, op, m.viewId)) return;
-    std::vector<std::uint8_t> relay;
+    std::vector<std::uint8_t>& relay = relayBytes;
     if (!Encode(msg::RpcRelay{m.viewId, op.actor->number, m.handler, m.args}, relay)) return;
+    const std::size_t receivers = m.target == msg::RpcTarget::MasterClient ? 1 : op.room->actors.size() - 1;
+    if (m.target == msg::RpcTarget::AllBuffered &&
+        op.actor->bufferedCalls >= config.maxBufferedCallsPerActor) {
+        Refuse(session, Refusal::BufferFull, ErrorCode::BufferFull,
+               "a buffered call " + Quote(m.handler) + " over the player's cap");
+        return;
+    }
+    if (!ChargeFanOut(session, receivers, relay.size())) return;
     switch (m.target) {
         case msg::RpcTarget::All:
         case msg::RpcTarget::Others:
@@ -152,7 +154,9 @@ void RoomServer::Impl::Handle(Session& session, msg::Rpc& m) {
             }
             View& record = op.view ? *op.view : SceneRecord(*op.room, m.viewId);
             ++record.bufferedCalls;
-            op.room->buffered.emplace(op.room->nextCallSeq++, BufferedCall{m.viewId, relay});
+            ++op.actor->bufferedCalls;
+            op.room->buffered.emplace(op.room->nextCallSeq++,
+                                      BufferedCall{m.viewId, op.actor->number, relay});
             BroadcastBytes(*op.room, relay, op.actor->number);
             break;
         }
@@ -162,6 +166,9 @@ void RoomServer::Impl::Handle(Session& session, msg::Rpc& m) {
 void RoomServer::Impl::Handle(Session& session, msg::StreamData& m) {
     RoomOp op;
     if (!Check(session, m.kKind, op)) return;
+    if (!ChargeFanOut(session, (op.room->actors.size() - 1) * m.entries.size(),
+                      handlingBytes / std::max<std::size_t>(1, m.entries.size())))
+        return;
     bool refused = false;
     for (const msg::StreamEntry& entry : m.entries) {
         if (!Check(session, m.kKind, op, entry.viewId)) continue;
@@ -187,9 +194,10 @@ void RoomServer::Impl::Handle(Session& session, msg::StreamData& m) {
 void RoomServer::Impl::Handle(Session& session, msg::VoiceData& m) {
     RoomOp op;
     if (!Check(session, m.kKind, op)) return;
-    std::vector<std::uint8_t> relay;
-    if (Encode(msg::VoiceRelay{op.actor->number, m.frame}, relay))
-        BroadcastBytes(*op.room, relay, op.actor->number, Channel::Voice);
+    std::vector<std::uint8_t>& relay = relayBytes;
+    if (!Encode(msg::VoiceRelay{op.actor->number, m.frame}, relay)) return;
+    if (!ChargeFanOut(session, op.room->actors.size() - 1, relay.size())) return;
+    BroadcastBytes(*op.room, relay, op.actor->number, Channel::Voice);
 }
 
 }  // namespace net

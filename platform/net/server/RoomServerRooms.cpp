@@ -14,6 +14,9 @@ using namespace net::server;
 
 namespace {
 
+// Disconnect code of a connection that gave too many wrong passwords.
+constexpr std::uint32_t kCodeAbuseJoins = 3;
+
 // Constant-time comparison, so that the time a refusal takes tells nothing about the password.
 bool SameSecret(std::string_view a, std::string_view b) {
     unsigned char diff = a.size() == b.size() ? 0 : 1;
@@ -117,11 +120,14 @@ void RoomServer::Impl::JoinRoomAs(Session& session, Room& room, std::string nick
     actor.session = &session;
     room.actors.push_back(std::move(actor));
     Actor& added = room.actors.back();
-    if (room.master == 0) room.master = added.number;
     const IdBlock& block = GrantBlock(room, added);
     session.state = Session::State::Room;
     session.room = &room;
     session.actor = added.number;
+    if (room.master == 0) {
+        room.master = added.number;
+        WatchMaster(room);
+    }
     room.lobby->dirty = true;
 
     msg::Joined joined;
@@ -198,12 +204,8 @@ void RoomServer::Impl::LeaveCurrent(Session& session, LeaveReason reason) {
         }
         return false;
     });
-    if (room.master == leaver) {
-        room.master = room.actors.front().number;
-        Broadcast(room, msg::MasterChanged{room.master, leaver});
-        Log(engine::LogLevel::Info, "master: actor " + std::to_string(room.master) + " is master client of " +
-                                        Quote(room.name) + " (actor " + std::to_string(leaver) + " left)");
-    }
+    if (room.master == leaver)
+        SetMaster(room, room.actors.front().number, "actor " + std::to_string(leaver) + " left");
     for (const OwnershipRequest& r : orphaned)
         RefuseOwnership(room, r.viewId, r.requester);
     Broadcast(room, msg::PlayerLeft{leaver, reason});
@@ -211,7 +213,16 @@ void RoomServer::Impl::LeaveCurrent(Session& session, LeaveReason reason) {
 
 void RoomServer::Impl::RemoveRoom(Room& room) {
     Lobby& lobby = *room.lobby;
+    if (room.failedJoinsUnlogged)
+        Log(engine::LogLevel::Warning, "room " + Quote(room.name) + ": " +
+                                           std::to_string(room.failedJoinsUnlogged) +
+                                           " more joins refused for a wrong password");
     Log(engine::LogLevel::Info, "room " + Quote(room.name) + " closed (empty)");
+    if (!room.creatorAddress.empty()) {
+        if (auto record = addresses.find(room.creatorAddress); record != addresses.end())
+            --record->second.rooms;
+        DropAddressIfUnused(room.creatorAddress);
+    }
     lobby.dirty = true;
     std::erase_if(lobby.rooms, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
     --roomCount;
@@ -233,7 +244,22 @@ void RoomServer::Impl::Handle(Session& session, msg::CreateRoom& m) {
         Log(engine::LogLevel::Warning, "refused a room from " + Who(session) + ": the server is full");
         return;
     }
+    AddressRecord* address = session.unlimited ? nullptr : &AddressOf(session.address);
+    if (address && address->rooms >= config.maxRoomsPerAddress) {
+        Send(session,
+             msg::JoinFailed{ErrorCode::ServerFull, "your address has created its maximum of rooms"});
+        Log(engine::LogLevel::Warning, "refused a room from " + Who(session) + ": its address " +
+                                           Quote(session.address) + " holds its maximum of rooms");
+        return;
+    }
     std::string name = m.name;
+    // Every peer shows room names, and the log writes them: plain text only.
+    if (CleanText(name, tunables::kMaxRoomNameBytes) != name) {
+        Send(session, msg::JoinFailed{ErrorCode::Malformed,
+                                      "a room name must be plain text: no control or formatting characters, "
+                                      "markup or surrounding spaces"});
+        return;
+    }
     if (name.empty()) {
         do {
             name = "Room-" + std::to_string(nextGeneratedName++);
@@ -246,6 +272,12 @@ void RoomServer::Impl::Handle(Session& session, msg::CreateRoom& m) {
     room->name = name;
     room->lobby = &lobby;
     room->order = nextRoomOrder++;
+    room->failedJoins =
+        TokenBucket(config.failedJoinsPerSecondPerRoom, 2 * config.failedJoinsPerSecondPerRoom, Now());
+    if (address) {
+        room->creatorAddress = session.address;
+        ++address->rooms;
+    }
     const std::uint32_t maxPlayers = m.maxPlayers == 0
                                          ? config.maxPlayersPerRoom
                                          : std::min<std::uint32_t>(m.maxPlayers, config.maxPlayersPerRoom);
@@ -275,14 +307,66 @@ void RoomServer::Impl::Handle(Session& session, msg::JoinRoom& m) {
     Room* room = session.lobby->FindRoom(m.name);
     auto fail = [&](ErrorCode code, const std::string& text) {
         Send(session, msg::JoinFailed{code, text});
-        Log(engine::LogLevel::Info, "join of " + Quote(m.name) + " by " + Who(session) + " refused: " + text);
+        // Debug only: a client may try names as fast as its rate allows.
+        Log(engine::LogLevel::Debug,
+            "join of " + Quote(m.name) + " by " + Who(session) + " refused: " + text);
     };
     if (!room) return fail(ErrorCode::RoomNotFound, "no room named " + Quote(m.name));
     if (!room->open) return fail(ErrorCode::RoomClosed, "the room is closed");
     if (room->actors.size() >= room->maxPlayers) return fail(ErrorCode::RoomFull, "the room is full");
-    if (room->HasPassword() && !SameSecret(room->password, m.password))
-        return fail(ErrorCode::WrongPassword, "wrong password");
+    if (room->HasPassword() && !CheckPassword(session, *room, m.password)) return;
     JoinRoomAs(session, *room, m.nickname);
+}
+
+bool RoomServer::Impl::CheckPassword(Session& session, Room& room, const std::string& password) {
+    const std::uint64_t now = Now();
+    AddressRecord* address = session.unlimited ? nullptr : &AddressOf(session.address);
+    // Guessing is slowed down per connection, per address and per room: a try over any of them is
+    // answered without comparing. Only the wrong guesses use the buckets up.
+    const bool sessionOk = now >= session.nextJoinTryMs;
+    const bool addressOk = !address || address->failedJoins.Take(1, now);
+    const bool roomOk = room.failedJoins.Take(1, now);
+    if (!sessionOk || !addressOk || !roomOk) {
+        if (address && addressOk) address->failedJoins.Give(1);
+        if (roomOk) room.failedJoins.Give(1);
+        ++counters.throttledJoins;
+        Send(session, msg::JoinFailed{ErrorCode::RateLimited, "too many wrong passwords; wait a moment"});
+        // Trying again and again before the wait is over counts as abuse.
+        if (!sessionOk)
+            Refuse(session, Refusal::RateLimited, ErrorCode::RateLimited, "a join within the password wait");
+        return false;
+    }
+    if (SameSecret(room.password, password)) {
+        // The guess was right: give back what it took.
+        if (address) address->failedJoins.Give(1);
+        room.failedJoins.Give(1);
+        return true;
+    }
+    ++counters.wrongPasswords;
+    ++session.failedJoins;
+    if (session.failedJoins >= config.freeFailedJoins)
+        session.nextJoinTryMs = now + config.failedJoinIntervalMs;
+    Send(session, msg::JoinFailed{ErrorCode::WrongPassword, "wrong password"});
+    // One line per room per abuse window; the rest are counted into the next line.
+    if (now - room.failedJoinWindowMs >= config.abuseWindowMs) {
+        Log(engine::LogLevel::Info,
+            "join of " + Quote(room.name) + " by " + Who(session) + " refused: wrong password" +
+                (room.failedJoinsUnlogged
+                     ? " (and " + std::to_string(room.failedJoinsUnlogged) + " more since the last line)"
+                     : std::string()));
+        room.failedJoinWindowMs = now;
+        room.failedJoinsUnlogged = 0;
+    } else {
+        ++room.failedJoinsUnlogged;
+    }
+    if (session.failedJoins >= config.maxFailedJoinsPerSession && session.state != Session::State::Closing) {
+        ++counters.kicked;
+        Log(engine::LogLevel::Warning, "disconnecting " + Who(session) + " from " + Quote(session.address) +
+                                           ": " + std::to_string(session.failedJoins) + " wrong passwords");
+        SendError(session, ErrorCode::NotAllowed, "too many wrong passwords");
+        Close(session, LeaveReason::Removed, kCodeAbuseJoins);
+    }
+    return false;
 }
 
 void RoomServer::Impl::Handle(Session& session, msg::JoinRandomRoom& m) {
@@ -315,13 +399,34 @@ void RoomServer::Impl::Handle(Session& session, msg::SetMasterClient& m) {
         return;
     }
     if (op.room->master == m.actor) return;
-    const std::int32_t previous = op.room->master;
-    op.room->master = m.actor;
-    MarkLostControl(*op.room, previous);
-    Broadcast(*op.room, msg::MasterChanged{m.actor, previous});
-    Log(engine::LogLevel::Info, "master: actor " + std::to_string(m.actor) + " is master client of " +
-                                    Quote(op.room->name) + " (asked by actor " +
-                                    std::to_string(op.actor->number) + ")");
+    const bool isMaster = op.room->master == op.actor->number;
+    const bool forItself = m.actor == op.actor->number;
+    // The master hands the role to anyone; another player may only take it for itself, and not
+    // again within the claim interval.
+    if (!isMaster && !forItself) {
+        Refuse(session, Refusal::NotAllowed, ErrorCode::NotAllowed,
+               "master client for actor " + std::to_string(m.actor) + " from a player that is not master");
+        return;
+    }
+    const std::uint64_t now = Now();
+    if (!isMaster && op.actor->lastMasterClaimMs != 0 &&
+        now - op.actor->lastMasterClaimMs < config.masterClaimIntervalMs) {
+        Refuse(session, Refusal::NotAllowed, ErrorCode::NotAllowed,
+               "master client taken again within " + std::to_string(config.masterClaimIntervalMs) + " ms");
+        return;
+    }
+    if (forItself) op.actor->lastMasterClaimMs = now;
+    SetMaster(*op.room, m.actor, "asked by actor " + std::to_string(op.actor->number));
+}
+
+void RoomServer::Impl::SetMaster(Room& room, std::int32_t number, const std::string& why) {
+    const std::int32_t previous = room.master;
+    room.master = number;
+    if (room.FindActor(previous)) MarkLostControl(room, previous);
+    Broadcast(room, msg::MasterChanged{number, previous});
+    WatchMaster(room);
+    Log(engine::LogLevel::Info, "master: actor " + std::to_string(number) + " is master client of " +
+                                    Quote(room.name) + " (" + why + ")");
 }
 
 }  // namespace net

@@ -61,12 +61,25 @@ void RoomServer::Impl::Replay(Session& session, Room& room) {
 
 void RoomServer::Impl::PurgeBuffered(Room& room, std::int32_t viewId) {
     for (auto it = room.buffered.begin(); it != room.buffered.end();) {
-        it = it->second.viewId == viewId ? room.buffered.erase(it) : std::next(it);
+        if (it->second.viewId != viewId) {
+            ++it;
+            continue;
+        }
+        if (Actor* sender = room.FindActor(it->second.sender); sender && sender->bufferedCalls > 0)
+            --sender->bufferedCalls;
+        it = room.buffered.erase(it);
     }
 }
 
 void RoomServer::Impl::RemoveView(Room& room, std::int32_t viewId) {
     PurgeBuffered(room, viewId);
+    if (auto it = room.views.find(viewId); it != room.views.end() && !it->second.scene) {
+        room.creationBytes -= it->second.creationBytes;
+        if (Actor* creator = room.FindActor(it->second.creator)) {
+            --creator->views;
+            creator->creationBytes -= it->second.creationBytes;
+        }
+    }
     room.views.erase(viewId);
     std::erase_if(room.ownershipRequests, [&](const OwnershipRequest& r) { return r.viewId == viewId; });
 }
@@ -189,10 +202,18 @@ void RoomServer::Impl::Handle(Session& session, msg::Instantiate& m) {
         Refuse(session, Refusal::BadViewId, ErrorCode::NotAllowed, what);
         return;
     }
-    if (op.room->views.size() >= config.maxViewsPerRoom) {
+    if (op.room->views.size() >= config.maxViewsPerRoom || op.actor->views >= config.maxViewsPerActor) {
         Refuse(session, Refusal::TooManyViews, ErrorCode::NotAllowed, what);
         return;
     }
+    // What the room keeps for late joiners is bounded per player, so one player cannot fill it.
+    const std::size_t bytes = handlingBytes;
+    if (op.actor->creationBytes + bytes > config.maxCreationBytesPerActor ||
+        op.room->creationBytes + bytes > config.maxCreationBytesPerRoom) {
+        Refuse(session, Refusal::TooLarge, ErrorCode::TooLarge, what + " over the creation data limit");
+        return;
+    }
+    if (!ChargeFanOut(session, op.room->actors.size() - 1, bytes)) return;
     block->used.set(slot);
     ++block->usedCount;
     View view;
@@ -206,10 +227,15 @@ void RoomServer::Impl::Handle(Session& session, msg::Instantiate& m) {
     view.position = m.position;
     view.rotation = m.rotation;
     view.data = m.data;
-    op.room->views.emplace(view.id, view);
+    view.creationBytes = static_cast<std::uint32_t>(bytes);
+    ++op.actor->views;
+    op.actor->creationBytes += bytes;
+    op.room->creationBytes += bytes;
+    op.room->views.emplace(view.id, std::move(view));
+    const View& kept = op.room->views.at(m.viewId);
     Broadcast(*op.room,
-              msg::Instantiated{view.id, view.creator, view.owner, view.templateName, view.roomOwned,
-                                view.policy, view.position, view.rotation, view.data},
+              msg::Instantiated{kept.id, kept.creator, kept.owner, kept.templateName, kept.roomOwned,
+                                kept.policy, kept.position, kept.rotation, kept.data},
               op.actor->number);
 }
 
@@ -309,7 +335,9 @@ void RoomServer::Impl::Handle(Session& session, msg::AnswerOwnership& m) {
         op.room->ownershipRequests.begin(), op.room->ownershipRequests.end(),
         [&](const OwnershipRequest& r) { return r.viewId == m.viewId && r.requester == m.requester; });
     if (pending == op.room->ownershipRequests.end()) {
-        ++counters.stale;  // answered too late, or the requester left
+        // Nothing to answer: the request expired, the requester left, or there never was one.
+        Refuse(session, Refusal::NotAllowed, ErrorCode::NotAllowed,
+               "an ownership answer for view " + std::to_string(m.viewId) + " without a pending request");
         return;
     }
     if (Controller(*op.room, m.viewId) != op.actor->number) {

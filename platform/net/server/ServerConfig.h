@@ -46,6 +46,41 @@ struct ServerConfig {
     std::uint32_t maxBufferedCallsPerRoom = tunables::kMaxBufferedCallsPerRoom;
     std::uint32_t maxViewsPerRoom = tunables::kMaxViewsPerRoom;
     std::uint32_t maxPlayerPropertyBytes = tunables::kMaxPlayerPropertyBytes;
+    // Per player: live creations, bytes of their creation data, buffered calls; per room, bytes
+    // of creation data. What goes over is refused (too-many-views, too-large, buffer-full).
+    std::uint32_t maxViewsPerActor = tunables::kMaxViewsPerActor;
+    std::uint32_t maxCreationBytesPerActor = tunables::kMaxCreationBytesPerActor;
+    std::uint32_t maxCreationBytesPerRoom = tunables::kMaxCreationBytesPerRoom;
+    std::uint32_t maxBufferedCallsPerActor = tunables::kMaxBufferedCallsPerActor;
+    // What a client's relayed messages may cost, counted once per receiver.
+    std::uint32_t fanOutMessagesPerSecond = tunables::kFanOutMessagesPerSecond;
+    std::uint32_t fanOutMessageBurst = tunables::kFanOutMessageBurst;
+    std::uint32_t fanOutBytesPerSecond = tunables::kFanOutBytesPerSecond;
+    std::uint32_t fanOutByteBurst = tunables::kFanOutByteBurst;
+    // Bytes queued for one client before it counts as not reading and is disconnected.
+    std::uint32_t maxQueuedBytesPerClient = tunables::kMaxQueuedBytesPerClient;
+    std::uint32_t queueGraceMs = tunables::kQueueGraceMs;  // ms a queue may stay over it
+
+    // Per address (the peer's IP; every loopback peer of the in-process transport shares one).
+    std::uint32_t maxConnectionsPerAddress = tunables::kMaxConnectionsPerAddress;
+    std::uint32_t maxRoomsPerAddress = tunables::kMaxRoomsPerAddress;
+    std::uint32_t handshakesPerSecondPerAddress = tunables::kHandshakesPerSecondPerAddress;
+    std::uint32_t handshakeBurstPerAddress = tunables::kHandshakeBurstPerAddress;
+    // Addresses the per-address limits do not apply to (an operator's choice, for load tests from
+    // one machine); empty: none, loopback included.
+    std::set<std::string> unlimitedAddresses;
+
+    // Wrong room passwords (see Tunables.h).
+    std::uint32_t freeFailedJoins = tunables::kFreeFailedJoins;
+    std::uint32_t failedJoinIntervalMs = tunables::kFailedJoinIntervalMs;
+    std::uint32_t maxFailedJoinsPerSession = tunables::kMaxFailedJoinsPerSession;
+    std::uint32_t failedJoinsPerSecondPerAddress = tunables::kFailedJoinsPerSecondPerAddress;
+    std::uint32_t failedJoinsPerSecondPerRoom = tunables::kFailedJoinsPerSecondPerRoom;
+
+    // The master client: how often one player may take the role for itself, and how long the
+    // master may stay silent before the server gives the role to another player.
+    std::uint32_t masterClaimIntervalMs = tunables::kMasterClaimIntervalMs;
+    std::uint32_t masterSilenceMs = tunables::kMasterSilenceMs;
 
     // What decoding accepts from clients (string caps, nesting, finite numbers).
     DecodeLimits limits;

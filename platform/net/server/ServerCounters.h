@@ -45,8 +45,13 @@ struct ServerCounters {
     // Messages about views that no longer exist (races with a destruction): dropped, not held
     // against the sender.
     std::uint64_t stale = 0;
-    std::uint64_t kicked = 0;    // clients disconnected for abuse
-    std::uint64_t timedOut = 0;  // clients dropped by the handshake or idle time-out
+    std::uint64_t kicked = 0;  // clients disconnected for abuse
+    // Clients dropped by the handshake or idle time-out, or timed out by the transport.
+    std::uint64_t timedOut = 0;
+    std::uint64_t wrongPasswords = 0;      // joins refused for a wrong password
+    std::uint64_t throttledJoins = 0;      // joins refused unchecked: too many wrong passwords
+    std::uint64_t refusedConnections = 0;  // over an address's connection or handshake limit
+    std::uint64_t masterMoves = 0;         // master client role moved by the server (silence)
 
     std::uint64_t Refused(Refusal refusal) const { return refusals[static_cast<std::size_t>(refusal)]; }
     std::uint64_t TotalRefused() const {

@@ -21,6 +21,14 @@ namespace net::server {
 struct Lobby;
 struct Room;
 
+// What the server keeps about one address (the peer's IP) while it has connections or rooms.
+struct AddressRecord {
+    std::uint32_t connections = 0;  // sessions counted against the address now
+    std::uint32_t rooms = 0;        // live rooms its sessions created
+    TokenBucket handshakes;
+    TokenBucket failedJoins;
+};
+
 // One connection.
 struct Session {
     enum class State : std::uint8_t { Handshake, Lobby, Room, Closing };
@@ -28,6 +36,9 @@ struct Session {
     PeerId peer = kNoPeer;
     std::uint32_t id = 0;
     State state = State::Handshake;
+    std::string address;     // the peer's IP, for the per-address limits
+    bool counted = false;    // counted in its address's connections
+    bool unlimited = false;  // an address the operator exempted from the per-address limits
     std::string appVersion;
     std::string nickname;
     Lobby* lobby = nullptr;  // set from the Hello on
@@ -38,6 +49,17 @@ struct Session {
     std::uint64_t lastHeardMs = 0;
     TokenBucket messages;
     TokenBucket bytes;
+    // What its broadcasts cost, once per receiver.
+    TokenBucket fanOutMessages;
+    TokenBucket fanOutBytes;
+
+    // Joins refused for a wrong password, and when the next password may be tried.
+    std::uint32_t failedJoins = 0;
+    std::uint64_t nextJoinTryMs = 0;
+
+    // Bytes sent since the transport's queue for the peer was last measured.
+    std::uint64_t sentSinceQueueCheck = 0;
+    std::uint64_t queueOverSinceMs = 0;  // when its queue was first seen over the bound; 0: not
 
     std::uint64_t windowStartMs = 0;
     std::uint32_t windowRefusals = 0;
@@ -66,6 +88,12 @@ struct Actor {
     // Server clock (ms) when a view or the master role last passed from this actor to another;
     // 0: never. Its stream writes still in flight then are dropped without a refusal.
     std::uint64_t lostControlAt = 0;
+    // Server clock (ms) when it last took the master client role for itself; 0: never.
+    std::uint64_t lastMasterClaimMs = 0;
+    // Its live creations, their creation bytes, and its buffered calls still kept.
+    std::uint32_t views = 0;
+    std::uint64_t creationBytes = 0;
+    std::uint32_t bufferedCalls = 0;
 };
 
 // A created view, or a scene view whose owner was changed.
@@ -82,10 +110,12 @@ struct View {
     engine::Quaternion rotation;
     Value data;
     std::uint32_t bufferedCalls = 0;
+    std::uint32_t creationBytes = 0;  // the creation as it came in, for the per-actor caps
 };
 
 struct BufferedCall {
     std::int32_t viewId = 0;
+    std::int32_t sender = 0;
     std::vector<std::uint8_t> relay;  // the encoded RpcRelay, as it was sent live
 };
 
@@ -102,8 +132,14 @@ struct Room {
     std::uint16_t maxPlayers = 0;
     bool open = true;
     bool visible = true;
-    std::string password;  // empty: none. Compared at join, never sent, never logged.
-    Table properties;      // without "pass"
+    std::string password;             // empty: none. Compared at join, never sent, never logged.
+    std::string creatorAddress;       // counted in its address's rooms ("" when not counted)
+    std::uint64_t creationBytes = 0;  // of its live creations
+    // Wrong passwords given for this room: the rate bucket, and the summary the log gets.
+    TokenBucket failedJoins;
+    std::uint64_t failedJoinWindowMs = 0;
+    std::uint32_t failedJoinsUnlogged = 0;
+    Table properties;  // without "pass"
     std::vector<std::string> lobbyKeys;
     std::vector<Actor> actors;  // in join order
     std::int32_t nextActor = 1;

@@ -24,6 +24,11 @@ public:
         return true;
     }
 
+    // Puts back `amount` tokens (up to the burst).
+    void Give(std::uint64_t amount) {
+        tokens_ = std::min<double>(burst_, tokens_ + static_cast<double>(amount));
+    }
+
 private:
     double rate_ = 0;
     double burst_ = 0;

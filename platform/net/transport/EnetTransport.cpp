@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -92,6 +93,10 @@ struct EnetTransport::Impl {
     std::uint16_t port = 0;
     PeerId nextId = 1;
     std::map<PeerId, Record> peers;
+    // Deadlines of connecting and disconnecting peers, earliest first; an entry whose peer is gone
+    // or moved on is dropped when it comes up. Connected peers have none, so checking costs per
+    // expiring entry, not per peer.
+    std::multimap<std::uint64_t, PeerId> deadlines;
     std::deque<TransportEvent> pending;  // events this host made itself (deadlines, cancels)
 
     ~Impl() {
@@ -130,11 +135,22 @@ struct EnetTransport::Impl {
     }
     void Finish(PeerId id, DisconnectReason reason) { pending.push_back(Ended(id, reason)); }
 
+    void SetDeadline(PeerId id, Record& record, std::uint64_t deadlineMs) {
+        record.deadlineMs = deadlineMs;
+        deadlines.emplace(deadlineMs, id);
+    }
+
     void CheckDeadlines() {
         const std::uint64_t now = Now();
+        if (deadlines.empty() || deadlines.begin()->first > now) return;
         std::vector<std::pair<PeerId, DisconnectReason>> expired;
-        for (auto& [id, record] : peers) {
-            if (record.state == State::Connected || now < record.deadlineMs) continue;
+        while (!deadlines.empty() && deadlines.begin()->first <= now) {
+            const auto [due, id] = *deadlines.begin();
+            deadlines.erase(deadlines.begin());
+            auto it = peers.find(id);
+            if (it == peers.end()) continue;
+            Record& record = it->second;
+            if (record.state == State::Connected || record.deadlineMs != due) continue;
             SetId(record.peer, kNoPeer);
             if (record.state == State::Connecting) {
                 enet_peer_reset(record.peer);
@@ -269,6 +285,9 @@ std::unique_ptr<EnetTransport> EnetTransport::Create(const HostConfig& in) {
         return nullptr;
     }
     impl->host->maximumPacketSize = config.maxPacketBytes;
+    // What a peer may make this host hold for it: partly reassembled and undelivered packets.
+    impl->host->maximumWaitingData =
+        std::max<std::size_t>(tunables::kMaxWaitingBytesPerPeer, 2u * config.maxPacketBytes);
     ENetAddress bound{};
     impl->port = enet_socket_get_address(impl->host->socket, &bound) == 0 ? bound.port : address.port;
     return std::unique_ptr<EnetTransport>(new EnetTransport(std::move(impl)));
@@ -291,8 +310,8 @@ PeerId EnetTransport::Connect(const Address& address) {
     const PeerId id = impl_->nextId++;
     SetId(peer, id);
     impl_->ApplyPeerSettings(peer);
-    impl_->peers[id] =
-        Impl::Record{peer, Impl::State::Connecting, impl_->Now() + impl_->config.connectTimeoutMs};
+    Impl::Record& record = impl_->peers[id] = Impl::Record{peer, Impl::State::Connecting, 0};
+    impl_->SetDeadline(id, record, impl_->Now() + impl_->config.connectTimeoutMs);
     return id;
 }
 
@@ -362,7 +381,7 @@ bool EnetTransport::Disconnect(PeerId id, std::uint32_t code) {
             enet_peer_disconnect_later(record.peer, kFromTransport | code);
             record.state = Impl::State::Disconnecting;
             record.wireCode = kFromTransport | code;
-            record.deadlineMs = impl_->Now() + impl_->config.disconnectGraceMs;
+            impl_->SetDeadline(id, record, impl_->Now() + impl_->config.disconnectGraceMs);
             return true;
         case Impl::State::Disconnecting:
             return false;
@@ -405,6 +424,19 @@ std::optional<Address> EnetTransport::PeerAddress(PeerId id) const {
     char text[64] = {};
     if (enet_address_get_host_ip(&record->peer->address, text, sizeof text) != 0) return std::nullopt;
     return Address{text, record->peer->address.port};
+}
+
+std::size_t EnetTransport::QueuedBytes(PeerId id) const {
+    const Impl::Record* record = impl_->Find(id);
+    if (!record) return 0;
+    ENetPeer* peer = record->peer;
+    std::size_t bytes = peer->reliableDataInTransit;
+    for (ENetListIterator it = enet_list_begin(&peer->outgoingCommands);
+         it != enet_list_end(&peer->outgoingCommands); it = enet_list_next(it)) {
+        const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+        if (command->packet) bytes += command->fragmentLength;
+    }
+    return bytes;
 }
 
 std::size_t EnetTransport::PeerCount() const {

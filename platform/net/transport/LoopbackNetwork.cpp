@@ -59,6 +59,13 @@ std::uint16_t LoopbackNetwork::Attach(std::uint16_t port) {
 void LoopbackNetwork::Detach(std::uint16_t port) {
     std::lock_guard lock(mutex_);
     inboxes_.erase(port);
+    inboxBytes_.erase(port);
+}
+
+std::size_t LoopbackNetwork::PendingBytes(std::uint16_t port) const {
+    std::lock_guard lock(mutex_);
+    auto it = inboxBytes_.find(port);
+    return it == inboxBytes_.end() ? 0 : it->second;
 }
 
 const LinkConfig& LoopbackNetwork::LinkLocked(std::uint16_t from, std::uint16_t to) const {
@@ -79,6 +86,7 @@ std::uint64_t LoopbackNetwork::Delay(const LinkConfig& link) {
 }
 
 void LoopbackNetwork::Enqueue(Inbox& inbox, std::uint64_t arrivalMs, LoopbackPacket packet) {
+    inboxBytes_[packet.toPort] += packet.bytes.size();
     inbox.emplace(InFlightKey{arrivalMs, nextSerial_++}, std::move(packet));
 }
 
@@ -129,6 +137,7 @@ std::vector<LoopbackPacket> LoopbackNetwork::TakeArrived(std::uint16_t port) {
     const std::uint64_t now = NowLocked();
     Inbox& packets = inbox->second;
     while (!packets.empty() && packets.begin()->first.arrivalMs <= now) {
+        inboxBytes_[port] -= packets.begin()->second.bytes.size();
         arrived.push_back(std::move(packets.begin()->second));
         packets.erase(packets.begin());
     }

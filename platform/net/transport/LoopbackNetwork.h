@@ -78,6 +78,8 @@ public:
     Stats GetStats() const;
     // Packets on the wire, not yet taken by their receiver.
     std::size_t InFlight() const;
+    // Bytes of the packets on their way to `port`, or arrived and not yet taken by its host.
+    std::size_t PendingBytes(std::uint16_t port) const;
 
     // --- Used by LoopbackTransport ---
 
@@ -113,7 +115,8 @@ private:
     std::uint64_t virtualNowMs_ = 0;
     std::mt19937_64 random_;
     std::map<std::pair<std::uint16_t, std::uint16_t>, LinkConfig> links_;
-    std::map<std::uint16_t, Inbox> inboxes_;  // one per attached port
+    std::map<std::uint16_t, Inbox> inboxes_;           // one per attached port
+    std::map<std::uint16_t, std::size_t> inboxBytes_;  // bytes in each inbox
     std::uint16_t nextFreePort_ = 49152;
     std::uint64_t nextSerial_ = 0;
     Stats stats_;

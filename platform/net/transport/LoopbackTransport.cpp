@@ -141,6 +141,11 @@ std::optional<Address> LoopbackTransport::PeerAddress(PeerId id) const {
     return Address{"loopback", it->second.remotePort};
 }
 
+std::size_t LoopbackTransport::QueuedBytes(PeerId id) const {
+    auto it = peers_.find(id);
+    return it == peers_.end() ? 0 : network_.PendingBytes(it->second.remotePort);
+}
+
 void LoopbackTransport::Pump() {
     const std::uint64_t now = network_.NowMs();
     std::vector<LoopbackPacket> arrived = network_.TakeArrived(port_);

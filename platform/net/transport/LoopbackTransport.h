@@ -34,6 +34,7 @@ public:
     bool IsConnected(PeerId peer) const override;
     std::uint32_t RoundTripMs(PeerId peer) const override;
     std::optional<Address> PeerAddress(PeerId peer) const override;
+    std::size_t QueuedBytes(PeerId peer) const override;
     std::size_t PeerCount() const override { return peers_.size(); }
     TransportStats Stats() const override { return stats_; }
 

@@ -116,6 +116,10 @@ public:
     virtual std::uint32_t RoundTripMs(PeerId peer) const = 0;
     // Where a known peer is (for logs); empty for an unknown peer.
     virtual std::optional<Address> PeerAddress(PeerId peer) const = 0;
+    // Bytes queued for a peer and not yet delivered: ENet's reliable data not acknowledged and
+    // packets not yet sent; the loopback host's packets not yet taken by the receiving host.
+    // 0 for an unknown peer. Costs a walk over the peer's queue: call it now and then.
+    virtual std::size_t QueuedBytes(PeerId peer) const = 0;
     // Peers in any state: connecting, connected or disconnecting.
     virtual std::size_t PeerCount() const = 0;
     virtual TransportStats Stats() const = 0;

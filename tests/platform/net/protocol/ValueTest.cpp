@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,41 @@ TEST(NetValueTest, ToStringShowsTypesAndEscapes) {
               {"v", Array{Value(std::uint8_t{7}), Value(std::int64_t{-2}), Value(true), Value()}},
               {"who", PlayerRef{2}}});
     EXPECT_EQ(value.ToString(), R"({"Map": "Du\"st\n", "v": [7u8, -2i64, true, null], "who": player(2)})");
+}
+
+}  // namespace
+}  // namespace net
+
+namespace net {
+namespace {
+
+TEST(AddToIntegerTest, SumsInSixtyFourBitsAndWidensWhenThirtyTwoDoNotHoldIt) {
+    const std::int64_t wide = std::int64_t{1} << 40;
+    struct Case {
+        const char* name;
+        std::optional<Value> current;
+        std::int64_t delta;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"absent, small", std::nullopt, 5, Value(std::int32_t{5})},
+        {"absent, wide", std::nullopt, wide, Value(wide)},
+        {"int32 stays int32", Value(std::int32_t{5}), -3, Value(std::int32_t{2})},
+        {"int32 over its maximum widens", Value(std::int32_t{2147483647}), 1,
+         Value(std::int64_t{2147483648})},
+        {"int32 plus a wide delta", Value(std::int32_t{1}), wide, Value(wide + 1)},
+        {"int64 stays int64", Value(std::int64_t{5}), 1, Value(std::int64_t{6})},
+        {"int64 wraps", Value(std::numeric_limits<std::int64_t>::max()), 1,
+         Value(std::numeric_limits<std::int64_t>::min())},
+    };
+    for (const Case& c : cases) {
+        Value out;
+        ASSERT_TRUE(AddToInteger(c.current ? &*c.current : nullptr, c.delta, out)) << c.name;
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+    Value out;
+    const Value text("x");
+    EXPECT_FALSE(AddToInteger(&text, 1, out));
 }
 
 }  // namespace

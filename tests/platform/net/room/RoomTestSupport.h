@@ -30,6 +30,8 @@ struct Peer {
     explicit Peer(ClientConfig config) : client(std::move(config)) {}
     RoomClient client;
     std::vector<ClientEvent> events;
+    // A paused peer is not serviced: it neither reads nor sends (a stuck or silent client).
+    bool paused = false;
 
     template <class E>
     std::vector<E> All() const {
@@ -70,6 +72,17 @@ public:
 
     LoopbackNetwork& Network() { return network_; }
 
+    // A client that started connecting; it may or may not get in.
+    Peer& StartPeer(const std::string& nickname, const std::string& version = kVersion) {
+        ClientConfig config;
+        config.host.loopback = &network_;
+        config.host.log = [](engine::LogLevel, const std::string&) {};
+        peers_.push_back(std::make_unique<Peer>(config));
+        Peer& peer = *peers_.back();
+        EXPECT_TRUE(peer.client.Connect({"", kServerPort}, version, nickname));
+        return peer;
+    }
+
     // A connected client in the lobby.
     Peer& AddPeer(const std::string& nickname, const std::string& version = kVersion) {
         ClientConfig config;
@@ -92,6 +105,7 @@ public:
         network_.Advance(ms);
         server->Poll(0);
         for (auto& peer : peers_) {
+            if (peer->paused) continue;
             peer->client.Service();
             ClientEvent event;
             while (peer->client.Poll(event))
