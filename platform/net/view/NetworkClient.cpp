@@ -334,7 +334,10 @@ void NetworkClient::Deliver(NetworkView& view, const std::string& handler, const
         return;
     }
     ++stats_.callsRefused;
-    if (refusedHandlersLogged_.insert(handler).second) {
+    // One line per handler name, for the first names only: a peer may send any number of names.
+    constexpr std::size_t kLoggedHandlerNames = 64;
+    if (refusedHandlersLogged_.size() < kLoggedHandlerNames &&
+        refusedHandlersLogged_.insert(handler).second) {
         engine::Log::Warning("network: refused a remote call '" + handler + "' from actor " +
                              std::to_string(info.sender) + " on view " + std::to_string(info.viewId) +
                              ": no registered handler takes these arguments");

@@ -94,6 +94,13 @@ bool StreamReader::ReadRotation(engine::Quaternion& out) {
         shift += 10;
     }
     c[largest] = std::sqrt(std::max(0.f, 1.f - sum));
+    // Three components a writer never makes (their squares over 1) would give a quaternion that
+    // is not a rotation: scaled back to unit length, whatever a peer sent.
+    if (sum > 1.f) {
+        const float norm = std::sqrt(sum);
+        for (float& component : c)
+            component /= norm;
+    }
     out = {c[0], c[1], c[2], c[3]};
     return true;
 }
