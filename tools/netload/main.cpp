@@ -3,6 +3,7 @@
 // others once a second, and reports the relay latency (p50/p99) of calls and streams, the server's
 // CPU use and its message rates. By default the server runs in this process (its own thread, so
 // that its CPU time is measured alone); --server 127.0.0.1:PORT targets a running one instead.
+// With --server-pid it also reads that process's CPU time and resident memory from /proc.
 // Bounded in count and time: it stops by itself.
 //
 //   netload --clients 1000 --rooms 100 --seconds 10 --rate 10
@@ -10,6 +11,7 @@
 
 #include <pthread.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -47,7 +49,38 @@ struct Settings {
     int rate = 10;
     int threads = 4;
     std::string server;
+    int serverPid = 0;
 };
+
+// CPU seconds (user and system) and resident kilobytes of a process, from /proc; false when it
+// cannot be read.
+bool ProcessUsage(int pid, double& cpuSeconds, long& rssKb) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    std::FILE* stat = std::fopen(path, "r");
+    if (!stat) return false;
+    char buffer[1024] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, stat);
+    std::fclose(stat);
+    buffer[n] = 0;
+    // The command name is in parentheses and may hold spaces: fields count from its end.
+    const char* after = std::strrchr(buffer, ')');
+    if (!after) return false;
+    unsigned long utime = 0, stime = 0;
+    if (std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return false;
+    cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::snprintf(path, sizeof path, "/proc/%d/status", pid);
+    std::FILE* status = std::fopen(path, "r");
+    if (!status) return false;
+    char line[256];
+    rssKb = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmRSS: %ld kB", &rssKb) == 1) break;
+    }
+    std::fclose(status);
+    return true;
+}
 
 struct LoadClient {
     explicit LoadClient(net::ClientConfig config) : client(std::move(config)) {}
@@ -96,6 +129,7 @@ void RunClients(const Settings& settings, const net::Address& server, int thread
     const auto interval = std::chrono::microseconds(1000000 / std::max(1, settings.rate));
     while (!shared.stop) {
         const auto now = Clock::now();
+        bool busy = false;
         const bool measuring = shared.measuring;
         if (measuring && !counted) {
             counted = true;
@@ -107,6 +141,7 @@ void RunClients(const Settings& settings, const net::Address& server, int thread
             client.Service();
             net::ClientEvent event;
             while (client.Poll(event)) {
+                busy = true;
                 if (auto* call = std::get_if<net::event::RpcReceived>(&event)) {
                     if (measuring && call->args.size() == 1) {
                         if (const auto* sent = call->args[0].TryGet<std::int64_t>())
@@ -150,10 +185,15 @@ void RunClients(const Settings& settings, const net::Address& server, int thread
                     c->nextProbe += std::chrono::seconds(1);
                     client.SendRpc(c->view, net::msg::RpcTarget::Others, "Probe",
                                    net::Value(net::Array{NowUs()}));
+                    busy = true;
                 }
             }
+            // What was sent leaves now, not at the next service: the latency is the server's.
+            if (client.Host()) client.Host()->Flush();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A short nap only when nothing happened: a fixed 1 ms one put a floor under every
+        // latency this tool reads.
+        if (!busy) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     std::uint64_t bytesAtEnd = 0;
     for (auto& c : clients)
@@ -176,15 +216,17 @@ double Percentile(std::vector<double>& values, double p) {
 int main(int argc, char** argv) {
     CLI::App app{"Load generator for the room server (127.0.0.1 only)"};
     Settings settings;
-    app.add_option("--clients", settings.clients, "clients to hold")->check(CLI::Range(1, 4000));
+    app.add_option("--clients", settings.clients, "clients to hold")->check(CLI::Range(1, 20000));
     app.add_option("--rooms", settings.rooms, "rooms to spread them over")->check(CLI::Range(1, 1000));
     app.add_option("--seconds", settings.seconds, "seconds to measure once everybody is in")
-        ->check(CLI::Range(1.0, 120.0));
+        ->check(CLI::Range(1.0, 86400.0));
     app.add_option("--rate", settings.rate, "state-stream sends per second per client")
         ->check(CLI::Range(1, 60));
     app.add_option("--threads", settings.threads, "client threads")->check(CLI::Range(1, 32));
     app.add_option("--server", settings.server,
                    "a running server at 127.0.0.1:PORT (default: one in this process)");
+    app.add_option("--server-pid", settings.serverPid,
+                   "the process id of that server, to report its CPU and memory");
     CLI11_PARSE(app, argc, argv);
 
     net::Address address{"127.0.0.1", 0};
@@ -204,6 +246,8 @@ int main(int argc, char** argv) {
         config.host.bind = {"127.0.0.1", 0};
         config.maxPeers = static_cast<std::uint32_t>(std::min(4095, settings.clients + 16));
         config.maxRooms = static_cast<std::uint32_t>(settings.rooms + 16);
+        // Every client of the load comes from this machine.
+        config.unlimitedAddresses = {"127.0.0.1"};
         config.log = [](engine::LogLevel level, const std::string& text) {
             if (level >= engine::LogLevel::Warning) std::fprintf(stderr, "%s\n", text.c_str());
         };
@@ -211,9 +255,18 @@ int main(int argc, char** argv) {
         server = net::RoomServer::Create(config);
         if (!server) return 1;
         address.port = server->Port();
+        // Serviced on a steady 1 ms tick, as the daemon is.
         serverThread = std::thread([&] {
-            while (!serverStop)
-                server->Poll(1);
+            auto next = Clock::now();
+            while (!serverStop) {
+                next += std::chrono::microseconds(1000);
+                server->Poll(0);
+                const auto now = Clock::now();
+                if (next > now)
+                    std::this_thread::sleep_until(next);
+                else
+                    next = now;
+            }
         });
     }
 
@@ -230,14 +283,24 @@ int main(int argc, char** argv) {
                 setupSeconds);
     std::this_thread::sleep_for(std::chrono::seconds(1));  // let the first streams settle
 
-    const double cpuStart = server ? ThreadCpuSeconds(serverThread.native_handle()) : 0;
+    double cpuStart = server ? ThreadCpuSeconds(serverThread.native_handle()) : 0;
+    long rssStart = 0;
+    if (settings.serverPid && !ProcessUsage(settings.serverPid, cpuStart, rssStart)) {
+        std::fprintf(stderr, "cannot read process %d\n", settings.serverPid);
+        settings.serverPid = 0;
+    }
     const net::ServerCounters countersStart = server ? server->Counters() : net::ServerCounters{};
     const auto measureStart = Clock::now();
     shared.measuring = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(settings.seconds));
     shared.measuring = false;
     const double elapsed = std::chrono::duration<double>(Clock::now() - measureStart).count();
-    const double cpu = server ? ThreadCpuSeconds(serverThread.native_handle()) - cpuStart : 0;
+    double cpu = server ? ThreadCpuSeconds(serverThread.native_handle()) - cpuStart : 0;
+    long rssEnd = 0;
+    if (settings.serverPid) {
+        double cpuEnd = 0;
+        if (ProcessUsage(settings.serverPid, cpuEnd, rssEnd)) cpu = cpuEnd - cpuStart;
+    }
     const net::ServerCounters countersEnd = server ? server->Counters() : net::ServerCounters{};
     shared.stop = true;
     for (std::thread& t : threads)
@@ -255,6 +318,10 @@ int main(int argc, char** argv) {
                 shared.streamLatencyMs.size());
     std::printf("downstream per client: %.0f bytes/s (ENet payload and headers)\n",
                 static_cast<double>(shared.bytesDown) / elapsed / std::max(1, shared.inRoom.load()));
+    if (settings.serverPid) {
+        std::printf("server CPU: %.1f %% of one core\n", 100.0 * cpu / elapsed);
+        std::printf("server memory: %ld KB resident (%ld KB when measuring began)\n", rssEnd, rssStart);
+    }
     if (server) {
         std::printf("server CPU: %.1f %% of one core\n", 100.0 * cpu / elapsed);
         std::printf("server messages: %.0f in/s, %.0f out/s; refused %llu\n",
