@@ -110,7 +110,8 @@ public:
     // The default placement of the preview: distanceFromPlayer in front of the camera, `lower`
     // metres lower, turned (0, -90, 0).
     void PutAtDefault(float lower = 1.f);
-    // Says `text` on the HUD for kNoticeSeconds (and in the log).
+    // Says `text` on the HUD for kNoticeSeconds (and in the log); the gravity gun's messages go
+    // there too.
     void Notice(const std::string& text);
 
     // Master client only: a room-owned piece; null when refused. Not owned.

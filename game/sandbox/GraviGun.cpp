@@ -153,7 +153,10 @@ void GraviGun::Grab() {
     }
     if (!prop || !prop->_rigidbody) return;
     current_prop = prop;
-    if (!prop->CanGet()) return;  // held by another player
+    if (!prop->CanGet()) {
+        Say(kHeldByOtherText);
+        return;
+    }
     const Vector3 localHit = prop->transform().InverseTransformPoint(target.point);
     StartRoutine(GrabRoutine(prop, localHit, target.distance));
 }
@@ -168,9 +171,12 @@ engine::Routine GraviGun::GrabRoutine(engine::Ref<Prop> prop, Vector3 localHit, 
 
     // Anything may have changed while waiting: the prop or its body gone, another player's hold
     // arrived, the gun put away or the ownership refused.
-    if (!prop || !prop->_rigidbody || !prop->CanGet() || !OwnedHere(*prop) || take || !IsActiveAndEnabled() ||
-        !point || !point_joint || !point_rig)
+    if (!prop || !prop->_rigidbody || take || !IsActiveAndEnabled() || !point || !point_joint || !point_rig)
         co_return;
+    if (!prop->CanGet() || !OwnedHere(*prop)) {
+        Say(prop->CanGet() ? kNotHandedOverText : kHeldByOtherText);
+        co_return;
+    }
     engine::Rigidbody* body = prop->_rigidbody.Get();
     if (net::NetworkView* view = prop->GetComponent<net::NetworkView>()) {
         // The holder keeps the prop: a request from someone else while it is held is refused.
@@ -241,6 +247,11 @@ void GraviGun::Drop() {
 void GraviGun::Freeze() {
     if (!take) return;
     EndHold(true, true);
+}
+
+void GraviGun::Say(const char* text) const {
+    if (!IsOwner()) return;
+    if (BuildSystem* system = BuildSystem::Instance()) system->Notice(text);
 }
 
 void GraviGun::ShowButtons(bool shown) const {

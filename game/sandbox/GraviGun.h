@@ -42,6 +42,10 @@ public:
     static constexpr float kRotateDegrees = 5.f;
     static constexpr float kTurnDegrees = 2.f;
     static constexpr const char* kCarrierName = "GraviGunPoint";
+    // What the HUD says when a grab fails: the prop is held by someone else, or its owner did not
+    // hand it over in time.
+    static constexpr const char* kHeldByOtherText = "Another player is holding that";
+    static constexpr const char* kNotHandedOverText = "Could not take hold of that";
 
     // ----- fields -----
     bool take = false;
@@ -87,6 +91,8 @@ private:
     // dynamic again) when `releaseProp`.
     void EndHold(bool releaseProp, bool kinematic);
     void ShowButtons(bool shown) const;
+    // Says `text` on the HUD's sandbox message line.
+    void Say(const char* text) const;
     void UpdateController() const;
     engine::Routine GrabRoutine(engine::Ref<Prop> prop, engine::Vector3 localHit, float hitDistance);
 };

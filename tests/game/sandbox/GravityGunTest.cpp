@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "game/common/FindObject.h"
 #include "game/player/PlayerMyController.h"
 #include "platform/engine/physics/FixedJoint.h"
+#include "platform/engine/ui/Text.h"
 #include "tests/game/sandbox/BuildFixture.h"
 
 namespace game {
@@ -44,6 +46,12 @@ public:
         return view ? view->GetComponent<Prop>() : nullptr;
     }
     static WeaponManager& Weapons() { return *Character().GetComponent<WeaponManager>(); }
+    // What the HUD's sandbox message line says now; empty while it is hidden.
+    static std::string Notice() {
+        engine::GameObject* notice = FindObject::FindHud(BuildSystem::kNoticeObject);
+        if (!notice || !notice->ActiveInHierarchy()) return {};
+        return notice->GetComponentInChildren<engine::Text>(true)->GetText();
+    }
     static GraviGun& Gun() {
         return *Weapons().weapons[WeaponManager::kGravityGun]->GetComponent<GraviGun>();
     }
@@ -99,8 +107,21 @@ TEST_F(GravityGunTest, GrabTakesOwnershipAndTheOthersSeeItHeld) {
         EXPECT_FALSE(Crate()->CanGet());
         EXPECT_GT(Crate()->transform().Position().y, 1.5f);
     });
-    // Nobody can take it from the holder: the owner refuses while it holds it.
-    Match::In(*ann, [&] { Crate()->ChangeOwner(); });
+    // Nobody can take it from the holder: the owner refuses while it holds it, and another gun
+    // aimed at it says so.
+    Match::In(*ann, [&] {
+        Weapons().ChangeWeapon(WeaponManager::kGravityGun);
+        AimCamera(Crate()->transform().Position() + Vector3{0.f, 0.3f, -4.f},
+                  Crate()->transform().Position() + Vector3{0.f, 0.3f, 0.f});
+        engine::InputFeed::SetButtonDown("Fire");
+    });
+    match.Step();
+    Match::In(*ann, [&] {
+        engine::InputFeed::SetButtonUp("Fire");
+        EXPECT_FALSE(Gun().take_process);
+        EXPECT_EQ(Notice(), GraviGun::kHeldByOtherText);
+        Crate()->ChangeOwner();
+    });
     match.Settle(30);
     Match::In(*bea, [&] {
         EXPECT_TRUE(Crate()->GetComponent<net::NetworkView>()->IsMine());
@@ -156,7 +177,10 @@ TEST_F(GravityGunTest, OwnershipNeverArrivingGivesUp) {
     match.Settle(60);  // 1.2 s
     EXPECT_FALSE(Waiting());
     EXPECT_FALSE(Holding());
-    Match::In(*bea, [&] { EXPECT_FALSE(Crate()->local_take); });
+    Match::In(*bea, [&] {
+        EXPECT_FALSE(Crate()->local_take);
+        EXPECT_EQ(Notice(), GraviGun::kNotHandedOverText);
+    });
 }
 
 // The prop destroyed while the grab waits: nothing is held and nothing is touched.
