@@ -194,6 +194,28 @@ TEST(VoiceLink, OnlyTheOwnerTransmits) {
     EXPECT_LT(v.bob->In([&] { return v.BobSpeaker()->Level(); }), 0.01f);
 }
 
+TEST(VoiceLink, ASwitchedOffSpeakerTakesAndPlaysNothingUntilSwitchedOn) {
+    VoiceLink v(net::LinkConfig{});
+    v.ann->In([&] { EXPECT_TRUE(v.annVoice->GetComponent<Recorder>()->SetTransmit(true)); });
+    v.scenario.Run(20);
+    EXPECT_GT(v.bob->In([&] { return v.BobSpeaker()->Level(); }), 0.1f);
+
+    Speaker* speaker = v.BobSpeaker();
+    v.bob->In([&] {
+        speaker->SetEnabled(false);
+        VoiceChannel::Current().ResetStats();
+    });
+    v.scenario.Run(20);
+    v.bob->In([&] {
+        EXPECT_TRUE(VoiceChannel::Current().SpeakersOf(v.annActor).empty());
+        EXPECT_GT(VoiceChannel::Current().Stats().unrouted, 10u);
+        EXPECT_FALSE(speaker->source->IsPlaying());
+        speaker->SetEnabled(true);
+    });
+    v.scenario.Run(20);
+    EXPECT_GT(v.bob->In([&] { return v.BobSpeaker()->Level(); }), 0.1f);
+}
+
 TEST(VoiceLink, ForgedAndBrokenFramesAreHarmless) {
     VoiceLink v(net::LinkConfig{});
     v.bob->In([&] {
