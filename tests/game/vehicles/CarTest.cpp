@@ -124,6 +124,32 @@ TEST_F(CarWorld, SteeringAndBrakes) {
         EXPECT_FLOAT_EQ(w->BrakeTorque(), 0.f);
 }
 
+TEST_F(CarWorld, ExtraWheelModelsFollowTheirOwnColliders) {
+    // Two additional wheels (a middle axle) and three models: each of the first two follows its
+    // own collider, the third has none and stays where it is.
+    for (const float x : {-0.85f, 0.85f}) {
+        engine::GameObject& o = engine::Templates::CreateChild(car->gameObject(), "Extra Wheel");
+        o.transform().SetLocalPosition({x, 0.5f, 0.f});
+        auto& wheel = o.AddComponent<engine::WheelCollider>();
+        wheel.SetRadius(0.38f);
+        car->extraWheels.emplace_back(&wheel);
+    }
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& model = engine::Templates::CreateChild(car->gameObject(), "Extra Model");
+        model.transform().SetLocalPosition({0.f, 3.f, 5.f});
+        car->extraWheelObjects.emplace_back(&model.transform());
+    }
+    Run(0.1f);
+    for (std::size_t i = 0; i < 2; ++i) {
+        Vector3 position;
+        engine::Quaternion rotation;
+        car->extraWheels[i]->GetWorldPose(position, rotation);
+        EXPECT_LT((car->extraWheelObjects[i]->Position() - position).Magnitude(), 0.01f) << i;
+    }
+    const Vector3 third = car->transform().InverseTransformPoint(car->extraWheelObjects[2]->Position());
+    EXPECT_LT((third - Vector3{0.f, 3.f, 5.f}).Magnitude(), 1e-3f) << "a model without a collider stays put";
+}
+
 TEST(CarEngineSound, GearsAndPitch) {
     struct Case {
         const char* name;
