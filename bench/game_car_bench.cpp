@@ -35,9 +35,11 @@ void BM_DesertFrameWithDrivenCars(benchmark::State& state) {
     const int cars = static_cast<int>(state.range(0));
     LoopbackMatch room(kPort);
     bool connected = false;
-    engine::World& w = room.AddPeer("driver", true, {.room = "car bench"}, connected,
-                                    [] { engine::CurrentLogSink()->SetConsoleLevel(engine::LogLevel::None); });
-    if (!connected || !room.RunUntil([&] { return LoopbackMatch::HasLocalCharacter(w); }, 2000, kFrameSeconds)) {
+    engine::World& w = room.AddPeer("driver", true, {.room = "car bench"}, connected, [] {
+        engine::CurrentLogSink()->SetConsoleLevel(engine::LogLevel::None);
+    });
+    if (!connected ||
+        !room.RunUntil([&] { return LoopbackMatch::HasLocalCharacter(w); }, 2000, kFrameSeconds)) {
         state.SkipWithError("the peer never got its character");
         return;
     }
@@ -54,9 +56,8 @@ void BM_DesertFrameWithDrivenCars(benchmark::State& state) {
             driven.push_back(mapCar->GetComponent<game::CarControlCS>());
         }
         for (int i = 1; i < cars; ++i) {
-            engine::GameObject* car =
-                game::content::PlaceCar({-24.f + 9.f * static_cast<float>(i), 0.f, 0.f}, 0.f,
-                                        game::content::kFirstCarViewId + i);
+            engine::GameObject* car = game::content::PlaceCar({-24.f + 9.f * static_cast<float>(i), 0.f, 0.f},
+                                                              0.f, game::content::kFirstCarViewId + i);
             if (!car) return false;
             driven.push_back(car->GetComponent<game::CarControlCS>());
         }

@@ -70,7 +70,8 @@ engine::GameObject& Child(engine::GameObject& parent, const char* name, Vector3 
     return o;
 }
 
-engine::WheelCollider& Wheel(engine::GameObject& root, const char* name, Vector3 at, engine::Ref<engine::Transform>& tire,
+engine::WheelCollider& Wheel(engine::GameObject& root, const char* name, Vector3 at,
+                             engine::Ref<engine::Transform>& tire,
                              const std::shared_ptr<engine::Material>& rubber,
                              const std::shared_ptr<engine::Material>& hub) {
     engine::GameObject& o = Child(root, name, at);
@@ -83,8 +84,8 @@ engine::WheelCollider& Wheel(engine::GameObject& root, const char* name, Vector3
     sideways.stiffness = 1.4f;
     wheel.SetSidewaysFriction(sideways);
     // The model hangs where the wheel stands at rest; it turns with the collider's pose.
-    engine::GameObject& model = Child(root, (std::string("Tire") + (name + 5)).c_str(),
-                                      {at.x, at.y - kSuspension * 0.5f, at.z});
+    engine::GameObject& model =
+        Child(root, (std::string("Tire") + (name + 5)).c_str(), {at.x, at.y - kSuspension * 0.5f, at.z});
     engine::GameObject& shape = ModelPart(model, PrimitiveType::Cylinder, "Tyre", {},
                                           {kWheelRadius * 2.f, 0.15f, kWheelRadius * 2.f}, rubber);
     shape.transform().SetLocalEulerAngles({0.f, 0.f, 90.f});
@@ -120,17 +121,23 @@ void BuildCar(engine::GameObject& root, std::int32_t sceneViewId) {
     ModelPart(shell, PrimitiveType::Cube, "Windscreen", {0.f, 1.65f, 0.78f}, {1.5f, 0.55f, 0.06f}, glass);
     ModelPart(shell, PrimitiveType::Cube, "Rear Window", {0.f, 1.65f, -1.36f}, {1.5f, 0.5f, 0.06f}, glass);
     for (const float side : {-1.f, 1.f}) {
-        ModelPart(shell, PrimitiveType::Cube, "Side Window", {side * 0.81f, 1.65f, -0.3f}, {0.04f, 0.5f, 1.8f}, glass);
-        ModelPart(shell, PrimitiveType::Cube, "Head Lamp", {side * 0.6f, 1.f, 2.01f}, {0.35f, 0.18f, 0.04f}, lamp);
+        ModelPart(shell, PrimitiveType::Cube, "Side Window", {side * 0.81f, 1.65f, -0.3f},
+                  {0.04f, 0.5f, 1.8f}, glass);
+        ModelPart(shell, PrimitiveType::Cube, "Head Lamp", {side * 0.6f, 1.f, 2.01f}, {0.35f, 0.18f, 0.04f},
+                  lamp);
     }
     ModelPart(shell, PrimitiveType::Cube, "Bumper", {0.f, 0.65f, 2.02f}, {1.82f, 0.2f, 0.08f}, chrome);
     ModelPart(shell, PrimitiveType::Cube, "Rear Bumper", {0.f, 0.65f, -2.02f}, {1.82f, 0.2f, 0.08f}, chrome);
 
     auto& car = root.AddComponent<CarControlCS>();
-    car.wheels.wheelFL = &Wheel(root, "WheelFL", {-kWheelX, kWheelMount, kWheelZ}, car.tires.wheelFL, rubber, chrome);
-    car.wheels.wheelFR = &Wheel(root, "WheelFR", {kWheelX, kWheelMount, kWheelZ}, car.tires.wheelFR, rubber, chrome);
-    car.wheels.wheelRL = &Wheel(root, "WheelRL", {-kWheelX, kWheelMount, -kWheelZ}, car.tires.wheelRL, rubber, chrome);
-    car.wheels.wheelRR = &Wheel(root, "WheelRR", {kWheelX, kWheelMount, -kWheelZ}, car.tires.wheelRR, rubber, chrome);
+    car.wheels.wheelFL =
+        &Wheel(root, "WheelFL", {-kWheelX, kWheelMount, kWheelZ}, car.tires.wheelFL, rubber, chrome);
+    car.wheels.wheelFR =
+        &Wheel(root, "WheelFR", {kWheelX, kWheelMount, kWheelZ}, car.tires.wheelFR, rubber, chrome);
+    car.wheels.wheelRL =
+        &Wheel(root, "WheelRL", {-kWheelX, kWheelMount, -kWheelZ}, car.tires.wheelRL, rubber, chrome);
+    car.wheels.wheelRR =
+        &Wheel(root, "WheelRR", {kWheelX, kWheelMount, -kWheelZ}, car.tires.wheelRR, rubber, chrome);
     car.DriveTrain = DriveType::RWD;
     car.centerOfGravity = kCentreOfGravity;
     car.GearRatio = kGearRatio;
@@ -138,7 +145,8 @@ void BuildCar(engine::GameObject& root, std::int32_t sceneViewId) {
 
     // Exit points either side of the doors, left first.
     for (const float side : {-1.f, 1.f}) {
-        engine::GameObject& exit = Child(root, side < 0.f ? "ExitLeft" : "ExitRight", {side * kExitX, kExitY, 0.f});
+        engine::GameObject& exit =
+            Child(root, side < 0.f ? "ExitLeft" : "ExitRight", {side * kExitX, kExitY, 0.f});
         auto& sphere = exit.AddComponent<engine::SphereCollider>();
         sphere.SetRadius(kExitRadius);
         sphere.SetIsTrigger(true);
@@ -226,7 +234,8 @@ void AttachCarControls(engine::GameObject& canvas) {
         return;
     }
     // The stick and the brake say what they do; the holder's own caption would sit under them.
-    if (engine::Transform* caption = holder->transform().Find("Text")) engine::Destroy(&caption->gameObject());
+    if (engine::Transform* caption = holder->transform().Find("Text"))
+        engine::Destroy(&caption->gameObject());
     constexpr ui::TextStyle kCaption = ui::TextStyle{}.Outlined().Size(20);
 
     engine::GameObject& stick =
@@ -234,7 +243,8 @@ void AttachCarControls(engine::GameObject& canvas) {
     auto& joystick = stick.AddComponent<engine::OnScreenJoystick>();
     joystick.horizontalAxis = "Horizontal";
     joystick.verticalAxis = "Vertical";
-    engine::GameObject& handle = ui::Panel(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {50, 50}, ui::palette::kStickHandle);
+    engine::GameObject& handle =
+        ui::Panel(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {50, 50}, ui::palette::kStickHandle);
     joystick.handle = &engine::RectTransform::Ensure(handle);
     joystick.movementRange = 45.f;
 

@@ -71,8 +71,9 @@ void CarControlCS::Drive(const CarInput& input) {
     const float torque = gate * input.vertical * maxTorque;
     const bool front = DriveTrain != DriveType::RWD;
     const bool rear = DriveTrain != DriveType::FWD;
-    for (auto [wheel, driven] : {std::pair{wheels.wheelFL.Get(), front}, std::pair{wheels.wheelFR.Get(), front},
-                                 std::pair{wheels.wheelRL.Get(), rear}, std::pair{wheels.wheelRR.Get(), rear}})
+    for (auto [wheel, driven] :
+         {std::pair{wheels.wheelFL.Get(), front}, std::pair{wheels.wheelFR.Get(), front},
+          std::pair{wheels.wheelRL.Get(), rear}, std::pair{wheels.wheelRR.Get(), rear}})
         if (wheel && driven) wheel->SetMotorTorque(torque);
     const engine::WheelCollider* reference = ReferenceWheel();
     reversing = localCurrentSpeed.z < kReversingSpeed && reference && reference->Rpm() < kReversingRpm;

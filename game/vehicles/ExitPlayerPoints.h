@@ -20,8 +20,8 @@ public:
     // Raised when the point turns free or blocked.
     engine::Event<> OnChangeState;
 
-    bool _isFree = true;                           // the start value comes from the template
-    engine::Ref<engine::Collider> _carCollider;    // the car's own collider, never an occupant
+    bool _isFree = true;                         // the start value comes from the template
+    engine::Ref<engine::Collider> _carCollider;  // the car's own collider, never an occupant
     std::vector<engine::Ref<engine::Collider>> _colliders;
 
     // Free when no live occupant is inside (occupants gone without an exit are dropped here).

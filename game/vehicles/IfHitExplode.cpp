@@ -30,7 +30,9 @@ engine::Quaternion IfHitExplode::UsableRotation(const engine::Quaternion& rotati
 
 VehicleSeat* IfHitExplode::VehicleOf(engine::GameObject& hit) {
     engine::GameObject& root = hit.transform().Root().gameObject();
-    engine::GameObject* tagged = hit.CompareTag("Vehicle") ? &hit : root.CompareTag("Vehicle") ? &root : nullptr;
+    engine::GameObject* tagged = hit.CompareTag("Vehicle")    ? &hit
+                                 : root.CompareTag("Vehicle") ? &root
+                                                              : nullptr;
     return tagged ? tagged->GetComponentInParent<VehicleSeat>() : nullptr;
 }
 

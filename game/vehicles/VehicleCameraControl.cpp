@@ -51,9 +51,10 @@ void VehicleCameraControl::FixedUpdate() {
     const float wanted = WantedYaw(car->EulerAngles().y, forwardSpeed);
     engine::Transform& t = transform();
     const float yaw = engine::Mathf::LerpAngle(t.EulerAngles().y, wanted, rotationDamping * dt);
-    const float rise = engine::Mathf::Lerp(t.Position().y - defaultHeight, car->Position().y + height,
-                                           heightDamping * dt);
-    engine::Vector3 position = car->Position() - engine::Quaternion::Euler(0.f, yaw, 0.f) * engine::Vector3::Forward() * distance;
+    const float rise =
+        engine::Mathf::Lerp(t.Position().y - defaultHeight, car->Position().y + height, heightDamping * dt);
+    engine::Vector3 position =
+        car->Position() - engine::Quaternion::Euler(0.f, yaw, 0.f) * engine::Vector3::Forward() * distance;
     position.y = rise + defaultHeight;
     t.SetPosition(position);
     t.LookAt(*car);
@@ -76,8 +77,10 @@ void PlayerCarState::SitOut() {
 }
 
 void PlayerCarState::OnEnable() {
-    if (_sitCarButton) _sitCarButton->onClick.AddUnique(engine::Delegate<>::Bind<&PlayerCarState::SitIn>(this));
-    if (_outCarButton) _outCarButton->onClick.AddUnique(engine::Delegate<>::Bind<&PlayerCarState::SitOut>(this));
+    if (_sitCarButton)
+        _sitCarButton->onClick.AddUnique(engine::Delegate<>::Bind<&PlayerCarState::SitIn>(this));
+    if (_outCarButton)
+        _outCarButton->onClick.AddUnique(engine::Delegate<>::Bind<&PlayerCarState::SitOut>(this));
 }
 
 void PlayerCarState::OnDisable() {

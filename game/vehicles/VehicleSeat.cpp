@@ -32,36 +32,36 @@ net::NetworkClient& Net() {
 // its vehicle's enter button, to a character standing in it. The car shows its leave button with
 // its controls: without it a touch screen had no way out of the car.
 constexpr HudSwitch kCarIn[] = {
-    {"CarControlls", true}, {"Leave Car", true}, {"JoyStick", false}, {"CarKeys", false},  {"SniperPanel", false},
-    {"SniperAim", false},   {"PlaneKeys", false}, {"HeliKeys", false}, {"Aim", false},
-    {"Sit", false},         {"Fire", false},     {"Reload", false},   {"Jump", false},
-    {"Weapons", false},     {"Remove", false},   {"SpawnMenuButton", false},
+    {"CarControlls", true}, {"Leave Car", true},  {"JoyStick", false},  {"CarKeys", false},
+    {"SniperPanel", false}, {"SniperAim", false}, {"PlaneKeys", false}, {"HeliKeys", false},
+    {"Aim", false},         {"Sit", false},       {"Fire", false},      {"Reload", false},
+    {"Jump", false},        {"Weapons", false},   {"Remove", false},    {"SpawnMenuButton", false},
 };
 constexpr HudSwitch kCarOut[] = {
-    {"CarControlls", false}, {"Leave Car", false}, {"JoyStick", true}, {"CarKeys", false}, {"Aim", true},
-    {"Sit", true},           {"Fire", true},     {"Reload", true},   {"Jump", true},
-    {"Weapons", true},       {"Remove", true},   {"SpawnMenuButton", true},
+    {"CarControlls", false}, {"Leave Car", false}, {"JoyStick", true}, {"CarKeys", false},
+    {"Aim", true},           {"Sit", true},        {"Fire", true},     {"Reload", true},
+    {"Jump", true},          {"Weapons", true},    {"Remove", true},   {"SpawnMenuButton", true},
 };
 constexpr HudSwitch kHeliIn[] = {
-    {"SniperPanel", false}, {"SniperAim", false}, {"PlaneKeys", false},   {"HeliKeys", false},
-    {"CarKeys", false},     {"JoyStick", false},  {"Leave Heli", true},    {"Heli Controls", true},
-    {"Aim", false},         {"Sit", false},       {"Fire", false},         {"Reload", false},
-    {"Jump", false},        {"NextWeapon", false}, {"Remove", false},      {"SpawnMenuButton", false},
+    {"SniperPanel", false}, {"SniperAim", false},  {"PlaneKeys", false}, {"HeliKeys", false},
+    {"CarKeys", false},     {"JoyStick", false},   {"Leave Heli", true}, {"Heli Controls", true},
+    {"Aim", false},         {"Sit", false},        {"Fire", false},      {"Reload", false},
+    {"Jump", false},        {"NextWeapon", false}, {"Remove", false},    {"SpawnMenuButton", false},
 };
 constexpr HudSwitch kHeliOut[] = {
-    {"JoyStick", true}, {"Leave Heli", false}, {"Heli Controls", false}, {"Aim", true},
-    {"Sit", true},      {"Fire", true},        {"Reload", true},         {"Jump", true},
-    {"NextWeapon", true}, {"Remove", true},    {"SpawnMenuButton", true},
+    {"JoyStick", true},   {"Leave Heli", false}, {"Heli Controls", false},  {"Aim", true},
+    {"Sit", true},        {"Fire", true},        {"Reload", true},          {"Jump", true},
+    {"NextWeapon", true}, {"Remove", true},      {"SpawnMenuButton", true},
 };
 constexpr HudSwitch kPlaneIn[] = {
-    {"JoyStick", false},  {"SniperPanel", false}, {"SniperAim", false}, {"PlaneKeys", false},
-    {"HeliKeys", false},  {"CarKeys", false},     {"Leave Plane", true}, {"Aim", false},
-    {"Sit", false},       {"Fire", false},        {"Reload", false},    {"Jump", false},
-    {"NextWeapon", false}, {"Remove", false},     {"SpawnMenuButton", false},
+    {"JoyStick", false},   {"SniperPanel", false}, {"SniperAim", false},       {"PlaneKeys", false},
+    {"HeliKeys", false},   {"CarKeys", false},     {"Leave Plane", true},      {"Aim", false},
+    {"Sit", false},        {"Fire", false},        {"Reload", false},          {"Jump", false},
+    {"NextWeapon", false}, {"Remove", false},      {"SpawnMenuButton", false},
 };
 constexpr HudSwitch kPlaneOut[] = {
-    {"JoyStick", true}, {"Leave Plane", false}, {"Aim", true},        {"Sit", true},
-    {"Fire", true},     {"Reload", true},       {"Jump", true},       {"NextWeapon", true},
+    {"JoyStick", true}, {"Leave Plane", false},    {"Aim", true},  {"Sit", true},
+    {"Fire", true},     {"Reload", true},          {"Jump", true}, {"NextWeapon", true},
     {"Remove", true},   {"SpawnMenuButton", true},
 };
 
@@ -74,12 +74,15 @@ engine::Button* HudButton(const char* name) {
 
 }  // namespace
 
-const SeatConfig kCarSeat{"CarKeys", "Leave Car", "carTaken", "carFree", nullptr,
-                          1.f,       SeatExitRule::FirstFreeExitPoint, false, kCarIn, kCarOut};
-const SeatConfig kHeliSeat{"HeliKeys", "Leave Heli", "heliTaken", "heliFree", "Heli Camera",
-                           0.7f,       SeatExitRule::RespawnOrBackUp, true, kHeliIn, kHeliOut};
-const SeatConfig kPlaneSeat{"PlaneKeys", "Leave Plane", "planeTaken", "planeFree", "Plane Camera",
-                            1.f,         SeatExitRule::RespawnOrBackUp, true, kPlaneIn, kPlaneOut};
+const SeatConfig kCarSeat{
+    "CarKeys", "Leave Car", "carTaken", "carFree", nullptr, 1.f, SeatExitRule::FirstFreeExitPoint,
+    false,     kCarIn,      kCarOut};
+const SeatConfig kHeliSeat{
+    "HeliKeys", "Leave Heli", "heliTaken", "heliFree", "Heli Camera", 0.7f, SeatExitRule::RespawnOrBackUp,
+    true,       kHeliIn,      kHeliOut};
+const SeatConfig kPlaneSeat{
+    "PlaneKeys", "Leave Plane", "planeTaken", "planeFree", "Plane Camera", 1.f, SeatExitRule::RespawnOrBackUp,
+    true,        kPlaneIn,      kPlaneOut};
 
 void SetHudActive(const char* name, bool show) {
     if (engine::GameObject* o = FindObject::FindHud(name)) o->SetActive(show);
@@ -133,7 +136,8 @@ void VehicleSeat::OnEnable() {
         engine::Delegate<const net::event::OwnershipRefused&>::Bind<&VehicleSeat::OnOwnershipRefused>(this);
     // Exit points may be added after the vehicle's own components: AddExitPoint subscribes those.
     for (const engine::Ref<ExitPlayerPoints>& point : _exitPlayerPoints)
-        if (point) point->OnChangeState.AddUnique(engine::Delegate<>::Bind<&VehicleSeat::OnExitPointChanged>(this));
+        if (point)
+            point->OnChangeState.AddUnique(engine::Delegate<>::Bind<&VehicleSeat::OnExitPointChanged>(this));
 }
 
 void VehicleSeat::OnDisable() {
@@ -148,12 +152,14 @@ void VehicleSeat::OnDisable() {
     net.ownershipRefused -=
         engine::Delegate<const net::event::OwnershipRefused&>::Bind<&VehicleSeat::OnOwnershipRefused>(this);
     for (const engine::Ref<ExitPlayerPoints>& point : _exitPlayerPoints)
-        if (point) point->OnChangeState.Remove(engine::Delegate<>::Bind<&VehicleSeat::OnExitPointChanged>(this));
+        if (point)
+            point->OnChangeState.Remove(engine::Delegate<>::Bind<&VehicleSeat::OnExitPointChanged>(this));
 }
 
 void VehicleSeat::AddExitPoint(ExitPlayerPoints& point) {
     _exitPlayerPoints.emplace_back(&point);
-    if (subscribed_) point.OnChangeState.AddUnique(engine::Delegate<>::Bind<&VehicleSeat::OnExitPointChanged>(this));
+    if (subscribed_)
+        point.OnChangeState.AddUnique(engine::Delegate<>::Bind<&VehicleSeat::OnExitPointChanged>(this));
 }
 
 void VehicleSeat::OnDestroy() {
@@ -190,13 +196,14 @@ void VehicleSeat::FixedUpdate() {
 // ----- the entry zone -----
 
 bool VehicleSeat::IsLocalLiveCharacter(const engine::GameObject* character) const {
-    if (!character || !character->ActiveInHierarchy() || !character->CompareTag(names::kPlayerTag)) return false;
+    if (!character || !character->ActiveInHierarchy() || !character->CompareTag(names::kPlayerTag))
+        return false;
     const net::NetworkView* view = character->GetComponent<net::NetworkView>();
     if (!view) return false;
     net::NetworkClient& net = Net();
     if (net.InRoom() && (view->IsRoomView() || view->Owner() != net.LocalActor())) return false;
-    if (const GameManager* manager = GameManager::Instance(); manager && manager->player &&
-                                                              manager->player.Get() != character)
+    if (const GameManager* manager = GameManager::Instance();
+        manager && manager->player && manager->player.Get() != character)
         return false;
     const PlayerManager* life = character->GetComponent<PlayerManager>();
     return !life || !life->IsDead();

@@ -75,7 +75,8 @@ protected:
     // The master client: whoever spawned last took the role.
     engine::World* master() {
         for (engine::World* w : peers)
-            if (LoopbackMatch::In(*w, [] { return net::NetworkClient::Current().IsMasterClient(); })) return w;
+            if (LoopbackMatch::In(*w, [] { return net::NetworkClient::Current().IsMasterClient(); }))
+                return w;
         return nullptr;
     }
     engine::World* ann() { return peers[0]; }
@@ -95,7 +96,9 @@ protected:
     static bool HasCharacter(engine::World* w) {
         return In(w, [] { return static_cast<bool>(GameManager::Instance()->player); });
     }
-    void Run(float seconds) { match.RunUntil([] { return false; }, static_cast<int>(seconds / 0.02f)); }
+    void Run(float seconds) {
+        match.RunUntil([] { return false; }, static_cast<int>(seconds / 0.02f));
+    }
 
     // The peer's character steps beside the car's left door, into the entry zone.
     void WalkToCar(engine::World* w) {
@@ -105,7 +108,8 @@ protected:
             const engine::Transform& t = car->transform();
             GameManager::Instance()->player->transform().SetPosition(t.Position() - t.Right() * 2.3f);
         });
-        ASSERT_TRUE(match.RunUntil([&] { return In(w, [] { return static_cast<bool>(Car()->curPlayer); }); }, 100))
+        ASSERT_TRUE(
+            match.RunUntil([&] { return In(w, [] { return static_cast<bool>(Car()->curPlayer); }); }, 100))
             << w->Config().name;
     }
     void GetIn(engine::World* w) {
@@ -127,7 +131,8 @@ protected:
     static std::int32_t VehicleProperty(engine::World* w, std::int32_t actor) {
         return In(w, [actor] {
             const net::Player* player = net::NetworkClient::Current().Client().FindPlayer(actor);
-            const net::Value* value = player ? player->properties.Find(PropiertiesKeys::CurVehicleViewId) : nullptr;
+            const net::Value* value =
+                player ? player->properties.Find(PropiertiesKeys::CurVehicleViewId) : nullptr;
             const std::int32_t* id = value ? value->TryGet<std::int32_t>() : nullptr;
             return id ? *id : -999;
         });
@@ -287,15 +292,18 @@ TEST_F(CarScenario, TheHazardWrecksOnlyADrivenCar) {
         In(w, [] { PlaceHazard(); });
     // Nobody drives: the master client, which runs the parked car, pushes it into the hazard.
     ASSERT_NE(master(), nullptr);
-    In(master(), [] { Car()->GetComponent<engine::Rigidbody>()->SetVelocity(Car()->transform().Forward() * 12.f); });
+    In(master(),
+       [] { Car()->GetComponent<engine::Rigidbody>()->SetVelocity(Car()->transform().Forward() * 12.f); });
     const bool exploded = match.RunUntil(
         [&] {
-            return std::any_of(peers.begin(), peers.end(), [](engine::World* w) { return In(w, [] { return Explosions() > 0; }); });
+            return std::any_of(peers.begin(), peers.end(),
+                               [](engine::World* w) { return In(w, [] { return Explosions() > 0; }); });
         },
         200);
     EXPECT_FALSE(exploded) << "a car nobody drives sets nothing off";
     for (engine::World* w : peers)
-        In(w, [&] { ASSERT_NE(Car(), nullptr) << w->Config().name << ": a car nobody drives is not wrecked"; });
+        In(w,
+           [&] { ASSERT_NE(Car(), nullptr) << w->Config().name << ": a car nobody drives is not wrecked"; });
     EXPECT_TRUE(HasCharacter(master())) << "and nobody's character moves";
 
     // Bea backs off and drives it into the hazard.
@@ -322,7 +330,9 @@ TEST_F(CarScenario, TheHazardWrecksOnlyADrivenCar) {
         GameManager* manager = GameManager::Instance();
         float nearest = 1e9f;
         for (const auto& point : manager->spawn_points)
-            nearest = std::min(nearest, (point->transform().Position() - manager->player->transform().Position()).Magnitude());
+            nearest = std::min(
+                nearest,
+                (point->transform().Position() - manager->player->transform().Position()).Magnitude());
         EXPECT_LT(nearest, 3.f);
     });
 }
