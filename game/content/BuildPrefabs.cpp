@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/PlayerManager.h"
 #include "game/combat/Weapon.h"
 #include "game/content/ContentParts.h"
 #include "game/content/UiKit.h"
@@ -332,7 +333,12 @@ void AttachBuildSystem(engine::GameObject& managerObject) {
             system.pieces.emplace(std::string(kind.kind) + "_" + finish.name, kind.type);
 }
 
-void AttachSandboxTools(Weapon& gravityGun, Weapon& constructionGun) {
+void AttachSandboxTools(engine::GameObject& character, Weapon& gravityGun, Weapon& constructionGun) {
+    // The removal's second ray sees the pieces (and the map's solid blocks in front of them), not
+    // the props: one press can take a prop and the piece behind it.
+    if (auto* life = character.GetComponent<PlayerManager>())
+        life->build_prefabsLayer =
+            build::Mask(build::kPieceLayer) | build::Mask(IsInsideObject::kBlockingLayer);
     auto& gun = gravityGun.gameObject().AddComponent<GraviGun>();
     gun.max_distance = kGravityRange;
     // Props stand on the default layer; the map's solid blocks and the pieces stop the grab ray

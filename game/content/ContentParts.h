@@ -107,7 +107,7 @@ namespace game::content {
 std::vector<std::string> BuildPieceNames();
 void RegisterBuildTemplates();
 void AttachBuildSystem(engine::GameObject& managerObject);
-void AttachSandboxTools(Weapon& gravityGun, Weapon& constructionGun);
+void AttachSandboxTools(engine::GameObject& character, Weapon& gravityGun, Weapon& constructionGun);
 void AttachBuildHud(engine::GameObject& canvas, engine::GameObject& menu, GuiManager& gui);
 void AttachGravityButtons(engine::GameObject& mobile, GuiManager& gui);
 

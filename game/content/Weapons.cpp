@@ -354,7 +354,7 @@ void AttachWeapons(engine::GameObject& character) {
     manager.FlameThrower = weapons[kFlameThrowerIndex];
     manager.MachineGun = weapons[kMachineGunIndex];
     manager.GrenadeLauncher = weapons[kGrenadeLauncherIndex];
-    AttachSandboxTools(*weapons[WeaponManager::kGravityGun], *weapons[kConstructionGunIndex]);
+    AttachSandboxTools(character, *weapons[WeaponManager::kGravityGun], *weapons[kConstructionGunIndex]);
     manager.fire_audio_source = source;
     if (view) view->Observe(manager);
     if (auto* life = character.GetComponent<PlayerManager>()) life->weapon_manager = &manager;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/combat/PlayerManager.h"
 #include "game/common/FindObject.h"
 #include "game/player/PlayerMyController.h"
 #include "platform/engine/physics/FixedJoint.h"
@@ -281,6 +282,41 @@ TEST_F(GravityGunTest, HoldsEnd) {
     Press("Rotate");
     EXPECT_FALSE(
         Match::In(*bea, [] { return Character().GetComponent<PlayerMyController>()->graviGunRotating; }));
+}
+
+// "Remove" aimed through a held prop at a piece behind it takes neither; once the prop is let go,
+// one press takes both.
+TEST_F(GravityGunTest, AHeldPropShieldsThePieceBehindItFromRemoval) {
+    Grab();
+    match.Settle(30);
+    Match::In(*ann, [] { ASSERT_TRUE(MakePiece("Wall_Wood", kSite + Vector3{0.f, 0.f, 2.5f})); });
+    ASSERT_TRUE(
+        match.RunUntil([&] { return Match::In(*bea, [] { return BuildPrefabType::PlacedCount() == 1u; }); }));
+    auto pressRemove = [&] {
+        Match::In(*ann, [&] {
+            const Vector3 at = Crate()->transform().Position() + Vector3{0.f, 0.5f, 0.f};
+            auto* life = Character().GetComponent<PlayerManager>();
+            life->look_camera = &AimCamera(at + Vector3{0.f, 0.f, -2.f}, at);
+            life->RemoveObject();
+        });
+        match.Settle(20);
+    };
+    pressRemove();
+    for (engine::World* w : {ann, bea}) {
+        Match::In(*w, [&] {
+            EXPECT_NE(Crate(), nullptr) << w->Config().name;
+            EXPECT_EQ(BuildPrefabType::PlacedCount(), 1u) << w->Config().name;
+        });
+    }
+    Match::In(*bea, [] { Gun().Freeze(); });  // let go, hanging where it is
+    match.Settle(20);
+    pressRemove();
+    for (engine::World* w : {ann, bea}) {
+        Match::In(*w, [&] {
+            EXPECT_EQ(Crate(), nullptr) << w->Config().name;
+            EXPECT_EQ(BuildPrefabType::PlacedCount(), 0u) << w->Config().name;
+        });
+    }
 }
 
 // A grab aimed at a prop beyond max_distance, or at a prop on another layer, does nothing.
