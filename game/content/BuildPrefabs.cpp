@@ -297,6 +297,13 @@ void BuildPreviewOf(engine::GameObject& root, const PieceKind& kind) {
     preview.isFoundation = kind.foundation;
 }
 
+// What the build menu calls a kind of piece.
+std::string MenuCaption(const std::string& kind) {
+    if (kind == "WallDoor") return "Door wall";
+    if (kind == "WallWindow") return "Window wall";
+    return kind;
+}
+
 }  // namespace
 
 std::vector<std::string> BuildPieceNames() {
@@ -361,7 +368,7 @@ void AttachBuildHud(engine::GameObject& canvas, engine::GameObject& menu, GuiMan
     int row = 0;
     for (const PieceKind& kind : Kinds()) {
         const float y = kTop - kRow * static_cast<float>(row++);
-        ui::LabelBox(menu, std::string(kind.kind) + "Label", kind.kind, {0.f, 1.f}, {95.f, y},
+        ui::LabelBox(menu, std::string(kind.kind) + "Label", MenuCaption(kind.kind), {0.f, 1.f}, {95.f, y},
                      {150.f, kRow - 4.f}, text.Size(18).Align(engine::TextAnchor::MiddleLeft));
         float x = 230.f;
         for (const Finish& finish : kFinishes) {
