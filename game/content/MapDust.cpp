@@ -93,8 +93,8 @@ void BuildDust() {
     kit::Block("Broken Wall 4", {6.f, 0.6f, -34.f}, {6.f, 1.2f, 0.6f}, rubble);
     kit::Block("Broken Wall 5", {-30.f, 0.8f, 30.f}, {4.f, 1.6f, 0.6f}, rubble, -15.f);
 
-    // The car, in the lane east of the south-east block.
-    PlaceCar({30.f, 0.f, -8.f}, 0.f, kFirstCarViewId);
+    // The car, in the lane east of the south-east block, its doors clear of the bonus point there.
+    PlaceCar({30.f, 0.f, -12.f}, 0.f, kFirstCarViewId);
 
     kit::MatchPlan plan;
     plan.cameraPosition = {0.f, 38.f, -52.f};
