@@ -10,6 +10,7 @@
 #include "game/sandbox/BuildPieces.h"
 #include "game/sandbox/BuildPrefabType.h"
 #include "game/sandbox/BuildPreview.h"
+#include "game/social/GameInputChat.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
@@ -138,8 +139,10 @@ void BuildSystem::PutAtDefault(float lower) {
 }
 
 void BuildSystem::Update() {
-    if (isBuilding && engine::Input::GetKeyDown(engine::KeyCode::R)) Rotate();
-    if (isBuilding && engine::Input::GetKeyDown(engine::KeyCode::G)) CancelBuild();
+    // While a text field has the keyboard (the chat), R and G are letters.
+    const bool typing = GameInputChat::AnyFieldTyping();
+    if (isBuilding && !typing && engine::Input::GetKeyDown(engine::KeyCode::R)) Rotate();
+    if (isBuilding && !typing && engine::Input::GetKeyDown(engine::KeyCode::G)) CancelBuild();
 
     if (preview && engine::Input::GetButton("Fire") && engine::Time::GameTime() > NextBuildTime &&
         previewScript && previewScript->GetSnapped()) {

@@ -10,6 +10,7 @@
 
 #include "game/combat/Weapon.h"
 #include "game/common/FindObject.h"
+#include "game/social/GameInputChat.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/physics/Collider.h"
@@ -238,6 +239,22 @@ TEST_F(BuildSystemTest, RAndGBelongToThePreview) {
     EXPECT_NEAR(std::fmod(ThePreview().transform().EulerAngles().y - yaw + 360.f, 360.f), 90.f, 0.1f);
     EXPECT_FALSE(weapons->IS_RELOADING());
     EXPECT_EQ(rifle->AMMO_IN_CLIP, 1);
+
+    // Typed into the chat, R and G are letters: the preview neither turns nor goes.
+    const auto tap = [this](engine::KeyCode key) {
+        engine::InputFeed::KeyDown(key);
+        Frames(1);
+        engine::InputFeed::KeyUp(key);
+        Frames(1);
+    };
+    tap(engine::KeyCode::T);  // opens the chat's field
+    ASSERT_TRUE(GameInputChat::AnyFieldTyping());
+    tap(engine::KeyCode::R);
+    tap(engine::KeyCode::G);
+    EXPECT_TRUE(System().isBuilding);
+    EXPECT_NEAR(std::fmod(ThePreview().transform().EulerAngles().y - yaw + 360.f, 360.f), 90.f, 0.1f);
+    tap(engine::KeyCode::Escape);
+    ASSERT_FALSE(GameInputChat::AnyFieldTyping());
 
     engine::InputFeed::KeyDown(engine::KeyCode::G);
     Frames(1);
