@@ -28,7 +28,7 @@ net::NetworkClient& Net() {
     return net::NetworkClient::Current();
 }
 
-// Part of the seat table. The enter buttons are never shown by a table: only an entry zone shows
+// The HUD switches of the seat table. The enter buttons are never shown by a table: only an entry zone shows
 // its vehicle's enter button, to a character standing in it. The car shows its leave button with
 // its controls: without it a touch screen had no way out of the car.
 constexpr HudSwitch kCarIn[] = {

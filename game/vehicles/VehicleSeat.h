@@ -14,7 +14,7 @@
 //   4. Overrides, all optional: OnGetInPrepare (after ownership, before the HUD switch),
 //      OnGetOutShutDown (inputs off, engine stopped), SetEngineVolume, ActivateVehicleCamera.
 //      A derived Awake / OnEnable / OnDisable / OnDestroy / FixedUpdate / Update calls the base.
-//   5. The Part's seat fields are here under the shared names (`curPlayer`, `canDrive`); the
+//   5. The seat fields are here under the shared names (`curPlayer`, `canDrive`); the
 //      vehicle gives the driver and the occupied flag its own names with reference members
 //      (`std::int32_t& playerInCar = driver; bool& carOccupied = occupied;`).
 //
@@ -105,7 +105,7 @@ public:
 
     const SeatConfig& Config() const { return *config_; }
 
-    // ----- the Part's seat fields -----
+    // ----- the seat fields -----
     engine::Ref<engine::GameObject> curPlayer;  // the local character standing in the entry zone
     std::int32_t driver = 0;                    // actor number of the driver; 0: none
     bool occupied = false;                      // seat taken, as last announced
