@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/VehicleRoom.h"
 #include "game/autopilot/Game.h"
 #include "game/combat/PlayerManager.h"
 #include "game/match/GameManager.h"
@@ -22,37 +23,10 @@
 namespace {
 
 constexpr std::uint16_t kPort = 7961;
-constexpr float kFrameSeconds = 1.f / 60.f;
 
-class HeliRoom : public game::support::LoopbackMatch {
+class HeliRoom : public bench_support::VehicleRoom {
 public:
-    HeliRoom() : LoopbackMatch(kPort) { plan_.room = "heli bench"; }
-
-    bool Join(const std::string& nickname) {
-        bool connected = false;
-        engine::World& w = AddPeer(nickname, worlds.empty(), plan_, connected,
-                                   [] { engine::CurrentLogSink()->SetConsoleLevel(engine::LogLevel::None); });
-        if (!connected) return false;
-        for (int i = 0; i < 2000; ++i) {
-            if (HasLocalCharacter(w)) return true;
-            Step();
-        }
-        return false;
-    }
-    bool Board(engine::World& w) {
-        for (int i = 0; i < 600; ++i) {
-            if (In(w, [] { return game::BoardVehicle("Helicopter"); })) return true;
-            Step();
-        }
-        return false;
-    }
-    void Step(engine::World* measured = nullptr, double* seconds = nullptr) {
-        AdvanceNetwork(kFrameSeconds);
-        TickWorlds(kFrameSeconds, measured, seconds);
-    }
-
-private:
-    game::support::RoomPlan plan_;
+    HeliRoom() : VehicleRoom(kPort, "heli bench", "Helicopter") {}
 };
 
 using game::support::LoopbackMatch;

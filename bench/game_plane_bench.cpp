@@ -22,45 +22,19 @@
 #include "platform/engine/input/Input.h"
 #include "platform/engine/system/Log.h"
 #include "platform/flight/AeroplaneController.h"
+#include "bench/VehicleRoom.h"
 #include "tests/platform/flight/TestPilot.h"
 #include "tests/support/LoopbackMatch.h"
 
 namespace {
 
 constexpr std::uint16_t kPort = 7962;
-constexpr float kFrameSeconds = 1.f / 60.f;
 
 using game::support::LoopbackMatch;
 
-class PlaneRoom : public LoopbackMatch {
+class PlaneRoom : public bench_support::VehicleRoom {
 public:
-    PlaneRoom() : LoopbackMatch(kPort) { plan_.room = "plane bench"; }
-
-    bool Join(const std::string& nickname) {
-        bool connected = false;
-        engine::World& w = AddPeer(nickname, worlds.empty(), plan_, connected,
-                                   [] { engine::CurrentLogSink()->SetConsoleLevel(engine::LogLevel::None); });
-        if (!connected) return false;
-        for (int i = 0; i < 2000; ++i) {
-            if (HasLocalCharacter(w)) return true;
-            Step();
-        }
-        return false;
-    }
-    bool Board(engine::World& w) {
-        for (int i = 0; i < 600; ++i) {
-            if (In(w, [] { return game::BoardVehicle(game::content::kPlaneTemplate); })) return true;
-            Step();
-        }
-        return false;
-    }
-    void Step(engine::World* measured = nullptr, double* seconds = nullptr) {
-        AdvanceNetwork(kFrameSeconds);
-        TickWorlds(kFrameSeconds, measured, seconds);
-    }
-
-private:
-    game::support::RoomPlan plan_;
+    PlaneRoom() : VehicleRoom(kPort, "plane bench", game::content::kPlaneTemplate) {}
 };
 
 game::GetInAndOutPlane* Plane() {
@@ -118,7 +92,7 @@ void BM_DesertFrameWithPlane(benchmark::State& state) {
     const auto fly = [&] {
         if (!pilot) return;
         LoopbackMatch::In(pilotWorld, [&] {
-            if (game::GetInAndOutPlane* plane = Plane()) hands.Work(pilot->Decide(kFrameSeconds), *plane);
+            if (game::GetInAndOutPlane* plane = Plane()) hands.Work(pilot->Decide(bench_support::kVehicleFrameSeconds), *plane);
         });
     };
     for (int frame = 0; frame < 60; ++frame) {

@@ -59,17 +59,6 @@ constexpr float kExitX = 1.9f;
 constexpr float kExitY = 1.f;
 constexpr float kExitRadius = 0.5f;
 
-std::shared_ptr<engine::Material> Paint(const char* name, engine::Color color) {
-    std::shared_ptr<engine::Material> m = engine::Materials::Find(name);
-    return m ? m : engine::Materials::Create(name, color);
-}
-
-engine::GameObject& Child(engine::GameObject& parent, const char* name, Vector3 position) {
-    engine::GameObject& o = engine::Templates::CreateChild(parent, name);
-    o.transform().SetLocalPosition(position);
-    return o;
-}
-
 engine::WheelCollider& Wheel(engine::GameObject& root, const char* name, Vector3 at,
                              engine::Ref<engine::Transform>& tire,
                              const std::shared_ptr<engine::Material>& rubber,

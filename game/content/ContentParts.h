@@ -12,6 +12,7 @@
 #include "platform/engine/render/RenderTypes.h"
 
 namespace engine {
+class BoxCollider;
 class GameObject;
 class Material;
 }  // namespace engine
@@ -27,6 +28,13 @@ namespace game::content {
 engine::GameObject& ModelPart(engine::GameObject& parent, engine::PrimitiveType type, const char* name,
                               engine::Vector3 position, engine::Vector3 scale,
                               const std::shared_ptr<engine::Material>& material);
+
+// The world's material `name`, made with `color` the first time it is asked for.
+std::shared_ptr<engine::Material> Paint(const char* name, engine::Color color);
+// A child of a template's object at the local `position`.
+engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vector3 position);
+// A box collider on `o`, centred at `centre` (local), `size` metres.
+engine::BoxCollider& Box(engine::GameObject& o, engine::Vector3 centre, engine::Vector3 size, bool trigger = false);
 
 // A character of the given colours; every skin is one of these.
 void BuildCharacter(engine::GameObject& root, engine::Color body, engine::Color limbs);

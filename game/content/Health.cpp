@@ -144,6 +144,25 @@ engine::GameObject& ModelPart(engine::GameObject& parent, PrimitiveType type, co
     return *o;
 }
 
+std::shared_ptr<engine::Material> Paint(const char* name, engine::Color color) {
+    std::shared_ptr<engine::Material> m = engine::Materials::Find(name);
+    return m ? m : engine::Materials::Create(name, color);
+}
+
+engine::GameObject& Child(engine::GameObject& parent, const char* name, Vector3 position) {
+    engine::GameObject& o = engine::Templates::CreateChild(parent, name);
+    o.transform().SetLocalPosition(position);
+    return o;
+}
+
+engine::BoxCollider& Box(engine::GameObject& o, Vector3 centre, Vector3 size, bool trigger) {
+    auto& box = o.AddComponent<engine::BoxCollider>();
+    box.SetCenter(centre);
+    box.SetSize(size);
+    box.SetIsTrigger(trigger);
+    return box;
+}
+
 void AttachHealth(engine::GameObject& character) {
     auto* life = character.GetComponent<PlayerManager>();
     if (!life) return;

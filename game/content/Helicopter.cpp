@@ -46,25 +46,6 @@ constexpr Vector3 kBackUpRespawn{-2.8f, 0.1f, 0.5f};
 constexpr Vector3 kExitProbeCentre{0.f, 1.f, 0.f};
 constexpr Vector3 kExitProbeSize{0.8f, 1.6f, 0.8f};
 
-std::shared_ptr<engine::Material> Paint(const char* name, engine::Color color) {
-    std::shared_ptr<engine::Material> m = engine::Materials::Find(name);
-    return m ? m : engine::Materials::Create(name, color);
-}
-
-engine::BoxCollider& Box(engine::GameObject& o, Vector3 centre, Vector3 size, bool trigger = false) {
-    auto& box = o.AddComponent<engine::BoxCollider>();
-    box.SetCenter(centre);
-    box.SetSize(size);
-    box.SetIsTrigger(trigger);
-    return box;
-}
-
-engine::GameObject& Child(engine::GameObject& parent, const char* name, Vector3 position) {
-    engine::GameObject& o = engine::Templates::CreateChild(parent, name);
-    o.transform().SetLocalPosition(position);
-    return o;
-}
-
 HeliRotorController& Rotor(engine::GameObject& root, const char* name, Vector3 position,
                            HeliRotorController::Axis axis, float span, float chord,
                            const std::shared_ptr<engine::Material>& paint) {

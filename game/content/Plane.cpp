@@ -58,25 +58,6 @@ const Vector3 kExitProbeCentre{0.f, 1.f, 0.f};
 const Vector3 kExitProbeSize{0.8f, 1.6f, 0.8f};
 constexpr float kHalfSpan = 4.f;  // metres from the centre line to a wing tip
 
-std::shared_ptr<engine::Material> Paint(const char* name, engine::Color color) {
-    std::shared_ptr<engine::Material> m = engine::Materials::Find(name);
-    return m ? m : engine::Materials::Create(name, color);
-}
-
-engine::BoxCollider& Box(engine::GameObject& o, Vector3 centre, Vector3 size, bool trigger = false) {
-    auto& box = o.AddComponent<engine::BoxCollider>();
-    box.SetCenter(centre);
-    box.SetSize(size);
-    box.SetIsTrigger(trigger);
-    return box;
-}
-
-engine::GameObject& Child(engine::GameObject& parent, const char* name, Vector3 position) {
-    engine::GameObject& o = engine::Templates::CreateChild(parent, name);
-    o.transform().SetLocalPosition(position);
-    return o;
-}
-
 void BuildModel(engine::GameObject& root) {
     const auto hull = Paint("Plane Hull", {0.85f, 0.2f, 0.15f, 1.f});
     const auto wing = Paint("Plane Wing", {0.92f, 0.92f, 0.9f, 1.f});

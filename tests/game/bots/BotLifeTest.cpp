@@ -72,13 +72,26 @@ void Disarm(BotsMatch& match, std::int32_t bot) {
         });
 }
 
-TEST(BotLifeTest, DamageThatIsNotANumberNegativeOrOnADeadBotIsIgnored) {
-    BotsMatch match(0);
+// Two peers and a soldier 20 m out that the master client made, disarmed on every copy.
+struct TwoPeersAndABot {
+    BotsMatch match{0};
     engine::World& a = match.Join("a");
     engine::World& b = match.Join("b");
-    const std::int32_t bot = MakeSoldier(MasterOf(match), {0.f, 0.f, 20.f});
-    match.RunSeconds(0.5f);
-    Disarm(match, bot);
+    engine::World& master = MasterOf(match);
+    engine::World& other = &master == &a ? b : a;
+    const std::int32_t bot = Place();
+
+    std::int32_t Place() {
+        const std::int32_t id = MakeSoldier(master, {0.f, 0.f, 20.f});
+        match.RunSeconds(0.5f);
+        Disarm(match, id);
+        return id;
+    }
+};
+
+TEST(BotLifeTest, DamageThatIsNotANumberNegativeOrOnADeadBotIsIgnored) {
+    TwoPeersAndABot room;
+    auto& [match, a, b, master, other, bot] = room;
     const float refused[] = {std::numeric_limits<float>::quiet_NaN(), -5.f,
                              std::numeric_limits<float>::infinity(), 1e9f};
     for (float amount : refused) {
@@ -102,14 +115,8 @@ TEST(BotLifeTest, DamageThatIsNotANumberNegativeOrOnADeadBotIsIgnored) {
 }
 
 TEST(BotLifeTest, AHealthSyncCountsOnlyFromTheBotsControllerAndOnlyDownwards) {
-    BotsMatch match(0);
-    engine::World& a = match.Join("a");
-    engine::World& b = match.Join("b");
-    engine::World& master = MasterOf(match);
-    engine::World& other = &master == &a ? b : a;
-    const std::int32_t bot = MakeSoldier(master, {0.f, 0.f, 20.f});
-    match.RunSeconds(0.5f);
-    Disarm(match, bot);
+    TwoPeersAndABot room;
+    auto& [match, a, b, master, other, bot] = room;
     const auto sync = [&](engine::World& from, float health) {
         BotsMatch::In(from, [&] {
             if (engine::GameObject* o = BotById(bot))
@@ -166,14 +173,8 @@ TEST(BotLifeTest, AHundredHealthBotHitBySixtyTwiceDiesOnEveryPeerAndIsDestroyedO
 }
 
 TEST(BotLifeTest, ABotDestroyedBeforeItsRemovalCallSendsNone) {
-    BotsMatch match(0);
-    engine::World& a = match.Join("a");
-    engine::World& b = match.Join("b");
-    engine::World& master = MasterOf(match);
-    engine::World& other = &master == &a ? b : a;
-    const std::int32_t bot = MakeSoldier(master, {0.f, 0.f, 20.f});
-    match.RunSeconds(0.5f);
-    Disarm(match, bot);
+    TwoPeersAndABot room;
+    auto& [match, a, b, master, other, bot] = room;
     Hit(other, bot, 100.f);
     match.RunSeconds(0.2f);
     // The master takes it away before the second is up; a late "DestroyEnemy" would reach peers
