@@ -117,8 +117,10 @@ inline constexpr std::uint32_t kFailedJoinIntervalMs = 1000;
 inline constexpr std::uint32_t kMaxFailedJoinsPerSession = 20;
 inline constexpr std::uint32_t kFailedJoinsPerSecondPerAddress = 5;
 inline constexpr std::uint32_t kFailedJoinsPerSecondPerRoom = 5;
-// Milliseconds between two times one player takes the master client role for itself.
+// How often one player may take the master client role for itself: twice in a row (a first
+// spawn and a quick respawn), and on average once per kMasterClaimIntervalMs milliseconds.
 inline constexpr std::uint32_t kMasterClaimIntervalMs = 3000;
+inline constexpr std::uint32_t kMasterClaimBurst = 2;
 // Milliseconds without a message from the master client before the server moves the role on.
 inline constexpr std::uint32_t kMasterSilenceMs = 5000;
 // Bytes queued for one client (reliable data not yet acknowledged, packets not yet sent); a

@@ -1,10 +1,11 @@
 // Fuzz target for the state-stream reader (net::StreamReader), which reads what another peer's
 // observed components wrote. The first byte of the input picks the reads (two bits each: value,
-// position, rotation, value), the rest is the payload. Checks what the reader promises: every
+// position, rotation, value), the rest is the payload (at most what the wire carries). Checks what the reader promises: every
 // value it returns is finite and re-encodes, positions are within the quantised range, rotations
 // are unit quaternions, a failed reader stays failed, and what was read, written again and read
 // back gives the same values.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -89,7 +90,9 @@ std::vector<Read> ReadAll(std::uint8_t ops, std::span<const std::uint8_t> payloa
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::uint8_t ops = data[0];
-    const std::vector<Read> first = ReadAll(ops, std::span<const std::uint8_t>(data + 1, size - 1));
+    // The wire carries at most kMaxStreamPayloadBytes of one view's stream.
+    const std::size_t length = std::min<std::size_t>(size - 1, net::tunables::kMaxStreamPayloadBytes);
+    const std::vector<Read> first = ReadAll(ops, std::span<const std::uint8_t>(data + 1, length));
 
     net::StreamWriter writer;
     for (const Read& read : first) {
@@ -101,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             writer.WriteRotation(std::get<engine::Quaternion>(read));
         }
     }
-    if (writer.Failed()) return 0;  // over the payload cap: the writer says so
+    if (writer.Failed()) fuzz::Fail(kTarget, "what was read does not fit where it came from");
     const std::vector<std::uint8_t> again = writer.Take();
     const std::vector<Read> second = ReadAll(ops, again);
     if (second.size() < first.size()) fuzz::Fail(kTarget, "written again, fewer reads succeed");

@@ -35,11 +35,12 @@ void RoomServer::Impl::FlushStreams() {
     constexpr std::size_t kPacketBudget = 1200;
     for (auto& [peer, session] : sessions) {
         if (session->pendingStreams.empty()) continue;
+        Session& receiver = *session;
         msg::StreamRelay relay;
         std::size_t bytes = 3;
         auto send = [&] {
             if (relay.entries.empty()) return;
-            Send(*session, relay, Channel::Sequenced);
+            Send(receiver, relay, Channel::Sequenced);
             relay.entries.clear();
             bytes = 3;
         };

@@ -409,13 +409,19 @@ void RoomServer::Impl::Handle(Session& session, msg::SetMasterClient& m) {
         return;
     }
     const std::uint64_t now = Now();
-    if (!isMaster && op.actor->lastMasterClaimMs != 0 &&
-        now - op.actor->lastMasterClaimMs < config.masterClaimIntervalMs) {
-        Refuse(session, Refusal::NotAllowed, ErrorCode::NotAllowed,
-               "master client taken again within " + std::to_string(config.masterClaimIntervalMs) + " ms");
-        return;
+    if (!isMaster) {
+        const std::uint64_t paid = std::max(op.actor->masterClaimsPaidMs, now);
+        const std::uint64_t allowance =
+            static_cast<std::uint64_t>(std::max(config.masterClaimBurst, 1u) - 1) *
+            config.masterClaimIntervalMs;
+        if (paid - now > allowance) {
+            Refuse(session, Refusal::NotAllowed, ErrorCode::NotAllowed,
+                   "master client taken too often (once per " + std::to_string(config.masterClaimIntervalMs) +
+                       " ms)");
+            return;
+        }
+        op.actor->masterClaimsPaidMs = paid + config.masterClaimIntervalMs;
     }
-    if (forItself) op.actor->lastMasterClaimMs = now;
     SetMaster(*op.room, m.actor, "asked by actor " + std::to_string(op.actor->number));
 }
 

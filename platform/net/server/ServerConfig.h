@@ -80,6 +80,7 @@ struct ServerConfig {
     // The master client: how often one player may take the role for itself, and how long the
     // master may stay silent before the server gives the role to another player.
     std::uint32_t masterClaimIntervalMs = tunables::kMasterClaimIntervalMs;
+    std::uint32_t masterClaimBurst = tunables::kMasterClaimBurst;
     std::uint32_t masterSilenceMs = tunables::kMasterSilenceMs;
 
     // What decoding accepts from clients (string caps, nesting, finite numbers).

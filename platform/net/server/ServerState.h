@@ -88,8 +88,9 @@ struct Actor {
     // Server clock (ms) when a view or the master role last passed from this actor to another;
     // 0: never. Its stream writes still in flight then are dropped without a refusal.
     std::uint64_t lostControlAt = 0;
-    // Server clock (ms) when it last took the master client role for itself; 0: never.
-    std::uint64_t lastMasterClaimMs = 0;
+    // When its claims of the master client role are paid off (server clock, ms): each claim adds
+    // one interval; a claim is allowed while this is at most burst - 1 intervals ahead of now.
+    std::uint64_t masterClaimsPaidMs = 0;
     // Its live creations, their creation bytes, and its buffered calls still kept.
     std::uint32_t views = 0;
     std::uint64_t creationBytes = 0;

@@ -163,14 +163,19 @@ TEST(MasterClientTest, OnlyTheMasterHandsTheRoleOnAndOthersTakeItForThemselvesRa
 
     EXPECT_FALSE(ask(b, c)) << "a player that is not master handed the role on";
     EXPECT_EQ(master(), a.Actor());
-    EXPECT_TRUE(ask(b, b));  // taking it for itself, as the game does on respawn
+    EXPECT_TRUE(ask(b, b));  // taking it for itself, as the game does on spawn
     EXPECT_EQ(master(), b.Actor());
     EXPECT_TRUE(ask(c, c));
-    EXPECT_FALSE(ask(b, b)) << "the role was taken back within the claim interval";
+    EXPECT_TRUE(ask(b, b));  // and on a quick respawn
+    EXPECT_TRUE(ask(c, c));
+    EXPECT_FALSE(ask(b, b)) << "a third claim in a row";
     EXPECT_EQ(master(), c.Actor());
-    world.Run(tunables::kMasterClaimIntervalMs);
+    world.Run(tunables::kMasterClaimIntervalMs);  // one claim comes back per interval
     EXPECT_TRUE(ask(b, b));
-    EXPECT_TRUE(ask(b, a));  // the master hands it on at any time
+    EXPECT_TRUE(ask(c, c));
+    EXPECT_FALSE(ask(b, b)) << "claims faster than once per interval";
+    EXPECT_TRUE(ask(c, b));  // the master hands it on at any time
+    EXPECT_TRUE(ask(b, a));
     EXPECT_EQ(master(), a.Actor());
     ASSERT_TRUE(world.RunUntil([&] { return c.client.MasterActor() == a.Actor(); }));
 }
