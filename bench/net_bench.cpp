@@ -48,8 +48,12 @@ public:
         config.host.log = Quiet;
         config.log = Quiet;
         config.maxPeers = 2048;
+        // Every client of the benchmark is on this machine.
+        config.unlimitedAddresses = {"127.0.0.1"};
         config.messagesPerSecond = config.messageBurst = 10'000'000;
         config.bytesPerSecond = config.byteBurst = 1'000'000'000;
+        config.fanOutMessagesPerSecond = config.fanOutMessageBurst = 1'000'000'000;
+        config.fanOutBytesPerSecond = config.fanOutByteBurst = 4'000'000'000u;
         config.abuseRefusalLimit = 1'000'000;
         config.streamFlushIntervalMs = flushMs;
         server_ = net::RoomServer::Create(config);
@@ -335,6 +339,7 @@ void IdleClientMemory(benchmark::State& state) {
         config.host.bind = {"127.0.0.1", 0};
         config.host.log = Quiet;
         config.log = Quiet;
+        config.unlimitedAddresses = {"127.0.0.1"};
         config.maxPeers = kClients + 16;
         auto server = net::RoomServer::Create(config);
         const std::uint16_t port = server->Port();
