@@ -70,6 +70,10 @@ constexpr std::uint32_t kCodeNotReading = 5;
 // Bytes sent to a peer between two measurements of its transport queue.
 constexpr std::uint64_t kQueueCheckBytes = 64 * 1024;
 
+// Milliseconds an address without connections or rooms is remembered after its last use (its
+// buckets are full again by then), and between two sweeps of the forgotten ones.
+constexpr std::uint64_t kAddressMemoryMs = 10000;
+
 // Whether a code point is invisible formatting that can reorder or break a log line on screen:
 // C1 controls, the bidirectional marks, embeddings, overrides and isolates, line and paragraph
 // separators.
@@ -370,12 +374,24 @@ server::AddressRecord& RoomServer::Impl::AddressOf(const std::string& address) {
 
 void RoomServer::Impl::DropAddressIfUnused(const std::string& address) {
     auto it = addresses.find(address);
-    if (it != addresses.end() && it->second.connections == 0 && it->second.rooms == 0) addresses.erase(it);
+    if (it != addresses.end() && it->second.connections == 0 && it->second.rooms == 0 &&
+        Now() - it->second.lastUsedMs >= kAddressMemoryMs)
+        addresses.erase(it);
+}
+
+void RoomServer::Impl::SweepAddresses(std::uint64_t now) {
+    if (now - lastAddressSweepMs < kAddressMemoryMs) return;
+    lastAddressSweepMs = now;
+    std::erase_if(addresses, [&](const auto& entry) {
+        const AddressRecord& record = entry.second;
+        return record.connections == 0 && record.rooms == 0 && now - record.lastUsedMs >= kAddressMemoryMs;
+    });
 }
 
 bool RoomServer::Impl::RefuseConnection(Session& session, std::uint64_t now) {
     if (session.unlimited) return false;
     AddressRecord& record = AddressOf(session.address);
+    record.lastUsedMs = now;
     const bool tooMany = record.connections >= config.maxConnectionsPerAddress;
     if (!tooMany && record.handshakes.Take(1, now)) {
         ++record.connections;
@@ -572,6 +588,7 @@ void RoomServer::Impl::Poll(std::uint32_t timeoutMs) {
     }
     const std::uint64_t now = Now();
     RunTimers(now);
+    SweepAddresses(now);
     ExpireOwnershipRequests(now);
     PushRoomLists(now);
     if (now - lastStreamFlushMs >= config.streamFlushIntervalMs) {

@@ -60,6 +60,7 @@ struct RoomServer::Impl {
     // Connections refused per address, summarised in the log at most once a second.
     std::uint64_t connectionRefusalLogMs = 0;
     std::uint64_t connectionRefusalsUnlogged = 0;
+    std::uint64_t lastAddressSweepMs = 0;
 
     // Deadlines, earliest first: a session's handshake or idle time-out, and the master client's
     // silence. An entry is checked when it falls due and pushed again when what it watches moved
@@ -123,6 +124,8 @@ struct RoomServer::Impl {
 
     server::AddressRecord& AddressOf(const std::string& address);
     void DropAddressIfUnused(const std::string& address);
+    // Forgets the addresses that have been unused for a while (every few seconds at most).
+    void SweepAddresses(std::uint64_t now);
     // Refuses a new connection that is over its address's limits; true when it was refused.
     bool RefuseConnection(Session& session, std::uint64_t now);
     // Takes a relayed message's cost, once per receiver, from the sender's fan-out budget.

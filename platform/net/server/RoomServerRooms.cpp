@@ -323,6 +323,7 @@ bool RoomServer::Impl::CheckPassword(Session& session, Room& room, const std::st
     AddressRecord* address = session.unlimited ? nullptr : &AddressOf(session.address);
     // Guessing is slowed down per connection, per address and per room: a try over any of them is
     // answered without comparing. Only the wrong guesses use the buckets up.
+    if (address) address->lastUsedMs = now;
     const bool sessionOk = now >= session.nextJoinTryMs;
     const bool addressOk = !address || address->failedJoins.Take(1, now);
     const bool roomOk = room.failedJoins.Take(1, now);

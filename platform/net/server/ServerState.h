@@ -27,6 +27,9 @@ struct AddressRecord {
     std::uint32_t rooms = 0;        // live rooms its sessions created
     TokenBucket handshakes;
     TokenBucket failedJoins;
+    // Server clock (ms) when its buckets were last drawn on: the record is kept a while after its
+    // last connection, so that reconnecting does not refill them.
+    std::uint64_t lastUsedMs = 0;
 };
 
 // One connection.

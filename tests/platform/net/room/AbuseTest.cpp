@@ -127,6 +127,12 @@ TEST(AddressLimitTest, ConnectionsHandshakesAndRoomsPerAddress) {
         EXPECT_TRUE(a.client.InLobby());
         EXPECT_TRUE(b.client.InLobby());
         EXPECT_EQ(c.Count<event::Disconnected>(), 1u);
+        // Leaving and coming back at once does not refill the bucket.
+        world.RemovePeer(a);
+        world.RemovePeer(b);
+        world.Run(200);
+        Peer& d = world.StartPeer("d");
+        ASSERT_TRUE(world.RunUntil([&] { return d.Count<event::Disconnected>() == 1; }, 1000));
         world.Run(1000);
         world.AddPeer("later");  // the bucket refilled
     }
