@@ -50,6 +50,10 @@ struct Settings {
     int threads = 4;
     std::string server;
     int serverPid = 0;
+    // Extra clients in a room of their own that set player properties as fast as --flood-rate:
+    // what the other rooms' latency looks like while one room is flooded.
+    int flooders = 0;
+    int floodRate = 250;
 };
 
 // CPU seconds (user and system) and resident kilobytes of a process, from /proc; false when it
@@ -93,6 +97,9 @@ struct LoadClient {
     Clock::time_point nextJoinTry{};
     Clock::time_point nextStream{};
     Clock::time_point nextProbe{};
+    bool flooder = false;
+    Clock::time_point nextFlood{};
+    std::int32_t floodCount = 0;
 };
 
 struct Shared {
@@ -113,13 +120,14 @@ void PutTime(std::vector<std::uint8_t>& bytes, std::int64_t us) {
 void RunClients(const Settings& settings, const net::Address& server, int thread, Shared& shared) {
     const int perRoom = std::max(1, settings.clients / settings.rooms);
     std::vector<std::unique_ptr<LoadClient>> clients;
-    for (int i = thread; i < settings.clients; i += settings.threads) {
+    for (int i = thread; i < settings.clients + settings.flooders; i += settings.threads) {
         net::ClientConfig config;
         config.host.log = [](engine::LogLevel, const std::string&) {};
         auto c = std::make_unique<LoadClient>(config);
         c->index = i;
-        c->room = "load-" + std::to_string(i / perRoom);
-        c->creator = i % perRoom == 0;
+        c->flooder = i >= settings.clients;
+        c->room = c->flooder ? "flood" : "load-" + std::to_string(i / perRoom);
+        c->creator = c->flooder ? i == settings.clients : i % perRoom == 0;
         c->client.Connect(server, "netload", "bot" + std::to_string(i));
         clients.push_back(std::move(c));
     }
@@ -153,6 +161,9 @@ void RunClients(const Settings& settings, const net::Address& server, int thread
                         std::memcpy(&sent, data->data.data() + 13, 8);
                         stream.push_back((NowUs() - sent) / 1000.0);
                     }
+                } else if (std::holds_alternative<net::event::JoinedRoom>(event) && c->flooder) {
+                    ++shared.inRoom;
+                    c->nextFlood = now;
                 } else if (std::holds_alternative<net::event::JoinedRoom>(event)) {
                     ++shared.inRoom;
                     c->view = client.Instantiate("Avatar", false, net::msg::OwnershipPolicy::Fixed, {}, {},
@@ -168,10 +179,19 @@ void RunClients(const Settings& settings, const net::Address& server, int thread
                 if (c->creator) {
                     net::CreateRoomOptions options;
                     options.name = c->room;
-                    options.maxPlayers = static_cast<std::uint16_t>(perRoom);
+                    options.maxPlayers = static_cast<std::uint16_t>(c->flooder ? 64 : perRoom);
                     c->joinSent = client.CreateRoom(options);
                 } else {
                     c->joinSent = client.JoinRoom(c->room);
+                }
+            }
+            if (client.InRoom() && c->flooder && measuring) {
+                const auto step = std::chrono::microseconds(1000000 / std::max(1, settings.floodRate));
+                for (int burst = 0; now >= c->nextFlood && burst < 64; ++burst) {
+                    c->nextFlood += step;
+                    client.SetPlayerProperties(client.LocalActor(),
+                                               net::Table{{"flood", net::Value(++c->floodCount)}});
+                    busy = true;
                 }
             }
             if (client.InRoom() && c->view != 0) {
@@ -225,6 +245,11 @@ int main(int argc, char** argv) {
     app.add_option("--threads", settings.threads, "client threads")->check(CLI::Range(1, 32));
     app.add_option("--server", settings.server,
                    "a running server at 127.0.0.1:PORT (default: one in this process)");
+    app.add_option("--flooders", settings.flooders,
+                   "extra clients flooding a room of their own with property changes")
+        ->check(CLI::Range(0, 64));
+    app.add_option("--flood-rate", settings.floodRate, "property changes per second per flooder")
+        ->check(CLI::Range(1, 10000));
     app.add_option("--server-pid", settings.serverPid,
                    "the process id of that server, to report its CPU and memory");
     CLI11_PARSE(app, argc, argv);
@@ -276,11 +301,11 @@ int main(int argc, char** argv) {
         threads.emplace_back(RunClients, std::cref(settings), address, t, std::ref(shared));
 
     const auto start = Clock::now();
-    while (shared.inRoom < settings.clients && Clock::now() - start < std::chrono::seconds(60))
+    const int everybody = settings.clients + settings.flooders;
+    while (shared.inRoom < everybody && Clock::now() - start < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const double setupSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("in rooms: %d of %d clients after %.1f s\n", shared.inRoom.load(), settings.clients,
-                setupSeconds);
+    std::printf("in rooms: %d of %d clients after %.1f s\n", shared.inRoom.load(), everybody, setupSeconds);
     std::this_thread::sleep_for(std::chrono::seconds(1));  // let the first streams settle
 
     double cpuStart = server ? ThreadCpuSeconds(serverThread.native_handle()) : 0;
@@ -329,5 +354,5 @@ int main(int argc, char** argv) {
                     static_cast<double>(countersEnd.messagesOut - countersStart.messagesOut) / elapsed,
                     static_cast<unsigned long long>(countersEnd.TotalRefused()));
     }
-    return shared.inRoom.load() == settings.clients ? 0 : 1;
+    return shared.inRoom.load() == everybody ? 0 : 1;
 }
