@@ -22,6 +22,7 @@ void GameObject::SetLayer(int layer) {
         Log::Error("SetLayer: layer " + std::to_string(layer) + " of '" + Name() + "' is outside 0..31");
         return;
     }
+    if (layer_ != layer) transform().Note();
     layer_ = layer;
 }
 

@@ -9,6 +9,19 @@
 
 namespace engine {
 
+void Transform::NoteInWorld() {
+    gameObject().GetWorld().NoteTransform(this);
+}
+
+void Transform::ShiftMirrors(Transform* from, std::int64_t delta) {
+    for (Transform* t = from; t; t = t->parent_)
+        t->mirrorsBelow_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(t->mirrorsBelow_) + delta);
+}
+
+void Transform::AddMirror(int delta) {
+    ShiftMirrors(this, delta);
+}
+
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
     Touch();
@@ -209,12 +222,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = LossyScale();
 
     World& world = self.GetWorld();
+    if (mirrorsBelow_ != 0) ShiftMirrors(parent_, -static_cast<std::int64_t>(mirrorsBelow_));
     if (parent_) {
         parent_->RemoveChild(this);
     } else {
         world.DetachRoot(&self);
     }
     parent_ = parent;
+    if (mirrorsBelow_ != 0) ShiftMirrors(parent_, mirrorsBelow_);
     if (parent_) {
         parent_->children_.push_back(this);
         world.SetSceneRecursive(&self, parent_->gameObject().sceneHandle_);

@@ -84,12 +84,29 @@ public:
     // world poses itself; this is a cheap dirty check for others).
     std::uint32_t Version() const { return version_; }
 
+    // Mirrors that a system keeping copies of world placements (the physics scene's static
+    // colliders and triggers) registered on this transform, counted over its subtree: a changed
+    // subtree without any need not be walked. Parent changes carry the counts along.
+    void AddMirror(int delta);
+    std::uint32_t MirrorsBelow() const { return mirrorsBelow_; }  // this transform and below
+
 private:
     friend class GameObject;
     friend class World;
 
     void RemoveChild(Transform* child);
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        Note();
+    }
+    // Puts this transform on its world's list of changed transforms, once until the list is taken:
+    // its placement, parent, layer or life changed, which may concern everything below it.
+    void Note() {
+        if (!noted_) NoteInWorld();
+    }
+    void NoteInWorld();
+    // Adds `delta` to the mirror counts of `from` and its ancestors.
+    static void ShiftMirrors(Transform* from, std::int64_t delta);
 
     Vector3 localPosition_{};
     Quaternion localRotation_ = Quaternion::Identity();
@@ -97,6 +114,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint32_t version_ = 0;
+    std::uint32_t mirrorsBelow_ = 0;
+    bool noted_ = false;
+    std::size_t notedIndex_ = 0;  // position in the world's list while noted
 };
 
 }  // namespace engine

@@ -272,6 +272,7 @@ void World::QueueDestroy(GameObject* o) {
     }
     o->destroyQueued_ = true;
     destroyQueue_.push_back({o, nullptr});
+    o->transform().Note();
 }
 
 void World::QueueDestroy(Component* c) {
@@ -279,6 +280,29 @@ void World::QueueDestroy(Component* c) {
     c->MarkDestroyed();
     c->destroyQueued_ = true;
     destroyQueue_.push_back({nullptr, c});
+    c->gameObject().transform().Note();
+}
+
+void World::NoteTransform(Transform* t) {
+    t->noted_ = true;
+    t->notedIndex_ = changedTransforms_.size();
+    changedTransforms_.push_back(t);
+}
+
+void World::UnnoteTransform(Transform* t) {
+    if (!t->noted_) return;
+    Transform* last = changedTransforms_.back();
+    changedTransforms_[t->notedIndex_] = last;
+    last->notedIndex_ = t->notedIndex_;
+    changedTransforms_.pop_back();
+    t->noted_ = false;
+}
+
+void World::TakeChangedTransforms(std::vector<Transform*>& out) {
+    out.swap(changedTransforms_);
+    changedTransforms_.clear();
+    for (Transform* t : out)
+        t->noted_ = false;
 }
 
 void World::ProcessDelayedDestroys() {
@@ -350,12 +374,14 @@ void World::FinalizeObject(GameObject* root, std::vector<std::unique_ptr<GameObj
         done.insert(done.end(), batch.begin(), batch.end());
     }
     if (Transform* parent = root->transform().Parent()) {
+        Transform::ShiftMirrors(parent, -static_cast<std::int64_t>(root->transform().mirrorsBelow_));
         parent->RemoveChild(&root->transform());
         root->transform().parent_ = nullptr;
     } else {
         DetachRoot(root);
     }
     for (GameObject* g : done) {
+        UnnoteTransform(&g->transform());
         std::size_t index = g->poolIndex_;
         graveyard.push_back(std::move(objects_[index]));
         if (index + 1 != objects_.size()) {

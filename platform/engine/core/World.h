@@ -119,6 +119,12 @@ public:
     // scene's objects are gone before the new scene's are created).
     void FlushDestroyed();
 
+    // The transforms that changed since the last call (placement, parent, layer of the object, or
+    // destroyed), each once; a change concerns the transform's whole subtree. For the physics
+    // layer, which then looks only below these instead of at every collider.
+    void TakeChangedTransforms(std::vector<Transform*>& out);
+    bool HasChangedTransforms() const { return !changedTransforms_.empty(); }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -155,8 +161,12 @@ private:
     void DeliverPlatformEvents();
     void DestroyEverything();
 
+    void NoteTransform(Transform* t);
+    void UnnoteTransform(Transform* t);
+
     WorldConfig config_;
     WorldLocalStorage locals_;
+    std::vector<Transform*> changedTransforms_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<SceneData>> scenes_;

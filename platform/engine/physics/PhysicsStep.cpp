@@ -6,12 +6,22 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/PhysicsStats.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/Rigidbody.h"
 
 namespace engine::detail {
 
+std::uint64_t StandaloneSyncVisits() {
+    const PhysicsWorld* world = PhysicsWorld::TryGet();
+    return world ? world->StandaloneVisits() : 0;
+}
+
 void PhysicsWorld::Sync(bool forStep) {
+    if (!forStep && settled_ && queue_.empty() && dirty_.empty() && !filterDirty_ &&
+        !owner_->HasChangedTransforms())
+        return;
+    settled_ = true;  // whatever changes from here on clears it again
     FlushQueue();
     if (filterDirty_) {
         filterDirty_ = false;
@@ -83,8 +93,15 @@ void PhysicsWorld::Sync(bool forStep) {
         }
     }
 
-    for (std::size_t i = 0; i < standalone_.size(); ++i) {
-        ColliderRecord& c = *standalone_[i];
+    // Only the standalone colliders below a changed transform, or changed themselves: placed
+    // pieces that stand still cost nothing here.
+    MarkChangedSubtrees();
+    dirtyWalk_.swap(dirty_);
+    for (ColliderRecord* c : dirtyWalk_)
+        c->dirtyIndex = SIZE_MAX;
+    for (std::size_t i = 0; i < dirtyWalk_.size(); ++i) {
+        ColliderRecord& c = *dirtyWalk_[i];
+        ++standaloneVisits_;
         if (c.suspended) continue;
         if (!c.component->IsAlive()) {
             c.suspended = true;
@@ -92,7 +109,10 @@ void PhysicsWorld::Sync(bool forStep) {
             c.inWorld = false;
             continue;
         }
-        if (c.body && c.body->suspended) continue;
+        if (c.body && c.body->suspended) {
+            MarkDirty(c);  // looked at again once its body is back or gone
+            continue;
+        }
         const int layer = c.component->gameObject().Layer();
         if (layer != c.layer && c.inWorld) {
             c.layer = layer;
@@ -115,6 +135,7 @@ void PhysicsWorld::Sync(bool forStep) {
             PlaceStandalone(c);
         }
     }
+    dirtyWalk_.clear();
     if (!reattach_.empty()) {
         std::vector<ColliderRecord*> moving;
         moving.swap(reattach_);
@@ -126,7 +147,7 @@ void PhysicsWorld::Sync(bool forStep) {
     }
 
     for (auto& j : joints_) {
-        if (!j->constraint) CreateConstraint(*j);
+        if (!j->constraint && !CreateConstraint(*j)) settled_ = false;  // tried again next time
     }
 }
 
@@ -186,6 +207,7 @@ void PhysicsWorld::Step() {
     WriteBack();
     CheckJoints();
     GatherContacts();
+    settled_ = false;  // broken joints and sleeping bodies: the next sync looks at the bodies again
     inStep_ = false;
 }
 

@@ -162,6 +162,7 @@ PhysicsWorld::~PhysicsWorld() {
         j->component->record_ = nullptr;
     }
     for (auto& c : colliders_) {
+        if (c->object) c->component->transform().AddMirror(-1);
         if (c->object && c->inWorld) world_->removeCollisionObject(c->object.get());
         c->component->record_ = nullptr;
     }
@@ -185,6 +186,7 @@ PhysicsWorld* PhysicsWorld::TryGet() {
 // ----- settings -----
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
+    settled_ = false;
     gravity_ = gravity;
     world_->setGravity(ToBt(gravity));
     // Bullet only updates awake bodies: wake all and set each one ourselves.
@@ -196,6 +198,7 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    settled_ = false;
     const auto ua = static_cast<std::size_t>(a);
     const auto ub = static_cast<std::size_t>(b);
     const std::uint32_t before = layerMasks_[ua];
@@ -251,6 +254,11 @@ void PhysicsWorld::AddStandalone(ColliderRecord& rec) {
     rec.layer = rec.component->gameObject().Layer();
     rec.standaloneIndex = standalone_.size();
     standalone_.push_back(&rec);
+    rec.component->transform().AddMirror(1);
+    ColliderRecord*& head = standaloneOn_[&t];
+    rec.nextOnTransform = head;
+    head = &rec;
+    MarkDirty(rec);
     if (rec.body) {
         const Transform& bt = rec.body->component->transform();
         rec.local = WorldPose(bt).inverse() * WorldPose(t) * rec.build.offset;
@@ -280,6 +288,52 @@ void PhysicsWorld::RemoveStandalone(ColliderRecord& rec) {
     }
     rec.standaloneIndex = SIZE_MAX;
     rec.object.reset();
+    UnmarkDirty(rec);
+    rec.component->transform().AddMirror(-1);
+    const auto it = standaloneOn_.find(&rec.component->transform());
+    if (it != standaloneOn_.end()) {
+        ColliderRecord** link = &it->second;
+        while (*link && *link != &rec)
+            link = &(*link)->nextOnTransform;
+        if (*link) *link = rec.nextOnTransform;
+        if (!it->second) standaloneOn_.erase(it);
+    }
+    rec.nextOnTransform = nullptr;
+}
+
+void PhysicsWorld::MarkDirty(ColliderRecord& rec) {
+    if (rec.dirtyIndex != SIZE_MAX) return;
+    rec.dirtyIndex = dirty_.size();
+    dirty_.push_back(&rec);
+}
+
+void PhysicsWorld::UnmarkDirty(ColliderRecord& rec) {
+    if (rec.dirtyIndex == SIZE_MAX) return;
+    ColliderRecord* last = dirty_.back();
+    dirty_[rec.dirtyIndex] = last;
+    last->dirtyIndex = rec.dirtyIndex;
+    dirty_.pop_back();
+    rec.dirtyIndex = SIZE_MAX;
+}
+
+void PhysicsWorld::MarkChangedSubtrees() {
+    if (!owner_->HasChangedTransforms()) return;
+    owner_->TakeChangedTransforms(changed_);
+    if (standaloneOn_.empty()) return;
+    for (const Transform* top : changed_) {
+        subtree_.assign(1, top);
+        while (!subtree_.empty()) {
+            const Transform* t = subtree_.back();
+            subtree_.pop_back();
+            if (t->MirrorsBelow() == 0) continue;  // no standalone collider down there
+            if (const auto it = standaloneOn_.find(t); it != standaloneOn_.end()) {
+                for (ColliderRecord* rec = it->second; rec; rec = rec->nextOnTransform)
+                    MarkDirty(*rec);
+            }
+            for (int i = 0; i < t->ChildCount(); ++i)
+                subtree_.push_back(t->GetChild(i));
+        }
+    }
 }
 
 void PhysicsWorld::PlaceStandalone(ColliderRecord& rec) {
@@ -348,11 +402,13 @@ void PhysicsWorld::FlushQueue() {
 }
 
 void PhysicsWorld::EnsureBuilt(BodyRecord& b) {
+    settled_ = false;
     if (b.queued) FlushQueue();
     if (b.shapeDirty && !b.suspended) RebuildBody(b);
 }
 
 void PhysicsWorld::DropShape(BodyRecord& b) {
+    settled_ = false;
     // Bullet may hold on to the shapes of the body's colliders: off the scene until rebuilt.
     RemoveBodyFromWorld(b);
     b.body->setCollisionShape(b.empty.get());
@@ -362,6 +418,7 @@ void PhysicsWorld::DropShape(BodyRecord& b) {
 }
 
 void PhysicsWorld::Attach(ColliderRecord& rec, BodyRecord* body) {
+    settled_ = false;
     rec.body = body;
     rec.owner = body;
     rec.trigger = rec.component->IsTrigger();
@@ -378,6 +435,7 @@ void PhysicsWorld::Attach(ColliderRecord& rec, BodyRecord* body) {
 }
 
 void PhysicsWorld::Detach(ColliderRecord& rec) {
+    settled_ = false;
     Unqueue(rec);
     RemoveStandalone(rec);
     BodyRecord* body = rec.body;
@@ -405,6 +463,7 @@ void PhysicsWorld::ReresolveColliders(const std::vector<Collider*>& colliders) {
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
+    settled_ = false;
     if (collider.record_) return;
     auto owned = std::make_unique<ColliderRecord>();
     ColliderRecord& rec = *owned;
@@ -416,6 +475,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
+    settled_ = false;
     ColliderRecord* rec = collider.record_;
     if (!rec) return;
     QueueExitsFor(collider);
@@ -432,6 +492,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
 }
 
 void PhysicsWorld::ColliderChanged(Collider& collider, Change change) {
+    settled_ = false;
     ColliderRecord* rec = collider.record_;
     if (!rec) return;
     switch (change) {
@@ -449,6 +510,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider, Change change) {
         case Change::Shape:
             rec->shapeDirty = true;
             if (rec->body && !rec->trigger) rec->body->shapeDirty = true;
+            if (rec->standaloneIndex != SIZE_MAX) MarkDirty(*rec);
             break;
     }
 }
@@ -456,6 +518,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider, Change change) {
 // ----- bodies -----
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
+    settled_ = false;
     if (rb.record_) return;
     auto owned = std::make_unique<BodyRecord>();
     BodyRecord& b = *owned;
@@ -484,6 +547,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    settled_ = false;
     BodyRecord* bp = rb.record_;
     if (!bp) return;
     BodyRecord& b = *bp;
@@ -524,6 +588,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
+    settled_ = false;
     if (BodyRecord* b = rb.record_) {
         ApplyBodySettings(*b);
         if (!b->kinematic) b->body->activate(true);
@@ -531,6 +596,7 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
 }
 
 void PhysicsWorld::BodyStructureChanged(Rigidbody& rb) {
+    settled_ = false;
     if (BodyRecord* b = rb.record_) {
         if (rb.kinematic_ && !b->kinematic) {
             // A kinematic body moves only as it is moved: no velocity left over.
@@ -741,6 +807,7 @@ void PhysicsWorld::SuspendBody(BodyRecord& b) {
 // ----- wheels -----
 
 void PhysicsWorld::AddWheel(WheelCollider& wheel) {
+    settled_ = false;
     if (wheel.registered_) return;
     wheel.registered_ = true;
     wheels_.push_back(&wheel);
@@ -748,6 +815,7 @@ void PhysicsWorld::AddWheel(WheelCollider& wheel) {
 }
 
 void PhysicsWorld::RemoveWheel(WheelCollider& wheel) {
+    settled_ = false;
     if (!wheel.registered_) return;
     wheel.registered_ = false;
     std::erase(wheels_, &wheel);
@@ -780,6 +848,7 @@ void PhysicsWorld::ReresolveWheels() {
 // ----- joints -----
 
 void PhysicsWorld::AddJoint(FixedJoint& joint) {
+    settled_ = false;
     if (joint.record_) return;
     auto owned = std::make_unique<JointRecord>();
     owned->component = &joint;
@@ -789,6 +858,7 @@ void PhysicsWorld::AddJoint(FixedJoint& joint) {
 }
 
 void PhysicsWorld::RemoveJoint(FixedJoint& joint) {
+    settled_ = false;
     JointRecord* j = joint.record_;
     if (!j) return;
     DestroyConstraint(*j);
@@ -797,6 +867,7 @@ void PhysicsWorld::RemoveJoint(FixedJoint& joint) {
 }
 
 void PhysicsWorld::AttachJoint(FixedJoint& joint) {
+    settled_ = false;
     JointRecord* j = joint.record_;
     if (!j) return;
     DestroyConstraint(*j);
@@ -812,6 +883,7 @@ void PhysicsWorld::AttachJoint(FixedJoint& joint) {
 }
 
 void PhysicsWorld::RefreshJoint(FixedJoint& joint) {
+    settled_ = false;
     if (JointRecord* j = joint.record_) {
         DestroyConstraint(*j);
         CreateConstraint(*j);

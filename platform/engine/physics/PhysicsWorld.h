@@ -6,7 +6,8 @@
 // A step (FrameStage::PhysicsSimulate, once per fixed step):
 //   1. sync: new and changed components enter Bullet (in the order they registered); records of
 //      destroyed components leave the scene; moved transforms teleport their bodies and
-//      colliders; layer, shape and attachment changes are applied;
+//      colliders; layer, shape and attachment changes are applied. Standalone colliders are
+//      looked at only when something changed at or above them (World::TakeChangedTransforms);
 //   2. accumulated forces, impulses and velocity changes are applied; wheels push their bodies;
 //   3. Bullet advances exactly Time::FixedDeltaTime() (one internal step, no sub-steps);
 //   4. dynamic bodies write their poses into their transforms; joints over their limits break;
@@ -69,6 +70,10 @@ struct ColliderRecord : ObjectRecord {
     std::uint64_t stamp = 0;
     int layer = 0;
     std::size_t standaloneIndex = SIZE_MAX;
+    // Standalone only: position in PhysicsWorld's list of records to look at in the next sync, and
+    // the next standalone record on the same transform.
+    std::size_t dirtyIndex = SIZE_MAX;
+    ColliderRecord* nextOnTransform = nullptr;
     std::size_t store = SIZE_MAX;
     // Listener cache (keyed by component counts of the collider's and the body's object), checked
     // at most once per step.
@@ -200,6 +205,8 @@ public:
 
     btDiscreteDynamicsWorld& Bullet() { return *world_; }
     std::size_t BodyCount() const { return bodies_.size(); }
+    // Standalone colliders the syncs have looked at so far (tests: a still world looks at none).
+    std::uint64_t StandaloneVisits() const { return standaloneVisits_; }
 
 private:
     struct PairState {
@@ -255,6 +262,11 @@ private:
     void ReresolveColliders(const std::vector<Collider*>& colliders);
     void ReresolveWheels();
     void RebuildStandaloneShape(ColliderRecord& rec);
+    // Standalone records whose transform chain, layer or life may have changed: only these are
+    // looked at by the next sync.
+    void MarkDirty(ColliderRecord& rec);
+    void UnmarkDirty(ColliderRecord& rec);
+    void MarkChangedSubtrees();
     ColliderRecord* RecordOf(ObjectRecord* object, int index) const;
     btVector3 VelocityOf(const BodyRecord* body) const;
     int FilterGroup(int layer) const { return static_cast<int>(1u << layer); }
@@ -288,6 +300,12 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> bodies_;         // BodyRecord::index is the position
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // ColliderRecord::store is the position
     std::vector<ColliderRecord*> standalone_;
+    std::unordered_map<const Transform*, ColliderRecord*> standaloneOn_;  // heads of nextOnTransform
+    std::vector<ColliderRecord*> dirty_;
+    std::vector<ColliderRecord*> dirtyWalk_;
+    std::vector<Transform*> changed_;
+    std::vector<const Transform*> subtree_;
+    std::uint64_t standaloneVisits_ = 0;
     std::vector<std::unique_ptr<JointRecord>> joints_;
     std::vector<WheelCollider*> wheels_;
     std::vector<BodyRecord*> pendingForces_;
@@ -304,6 +322,9 @@ private:
     bool inStep_ = false;
     bool delivering_ = false;
     bool filterDirty_ = false;
+    // The last full sync left nothing to do, and no component has changed since: a query's sync
+    // with no transform changed returns at once.
+    bool settled_ = false;
 
     Vector3 gravity_;
     std::array<std::uint32_t, 32> layerMasks_;

@@ -153,3 +153,62 @@ TEST_F(Hierarchy, LookAt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<Transform*> Changed(World& world) {
+    std::vector<Transform*> out;
+    world.TakeChangedTransforms(out);
+    return out;
+}
+
+TEST_F(Hierarchy, ChangedTransformsAreListedOnceUntilTaken) {
+    GameObject* p = Make("p");
+    GameObject* c = Make("c", p);
+    Changed(world);
+    EXPECT_TRUE(Changed(world).empty());
+
+    c->transform().SetLocalPosition({1, 0, 0});
+    c->transform().SetLocalRotation(Quaternion::Euler(0, 30, 0));
+    p->SetLayer(5);
+    p->SetLayer(5);
+    EXPECT_EQ(Changed(world), (std::vector<Transform*>{&c->transform(), &p->transform()}));
+    EXPECT_FALSE(world.HasChangedTransforms());
+
+    // Destroyed: listed at once, and off the list once gone.
+    Destroy(c);
+    EXPECT_EQ(Changed(world), std::vector<Transform*>{&c->transform()});
+    p->transform().SetLocalPosition({2, 0, 0});
+    GameObject* d = Make("d");
+    Destroy(d);
+    world.Tick(0.01f);
+    EXPECT_EQ(Changed(world), std::vector<Transform*>{&p->transform()});
+}
+
+TEST_F(Hierarchy, MirrorCountsFollowTheHierarchy) {
+    GameObject* a = Make("a");
+    GameObject* b = Make("b");
+    GameObject* mid = Make("mid", a);
+    GameObject* leaf = Make("leaf", mid);
+    leaf->transform().AddMirror(1);
+    leaf->transform().AddMirror(1);
+    mid->transform().AddMirror(1);
+    EXPECT_EQ(a->transform().MirrorsBelow(), 3u);
+    EXPECT_EQ(mid->transform().MirrorsBelow(), 3u);
+
+    mid->transform().SetParent(&b->transform());
+    EXPECT_EQ(a->transform().MirrorsBelow(), 0u);
+    EXPECT_EQ(b->transform().MirrorsBelow(), 3u);
+    leaf->transform().SetParent(nullptr);
+    EXPECT_EQ(b->transform().MirrorsBelow(), 1u);
+    EXPECT_EQ(leaf->transform().MirrorsBelow(), 2u);
+
+    // A destroyed child takes its count with it, even when nobody took its mirrors back.
+    leaf->transform().SetParent(&b->transform());
+    EXPECT_EQ(b->transform().MirrorsBelow(), 3u);
+    Destroy(leaf);
+    world.Tick(0.01f);
+    EXPECT_EQ(b->transform().MirrorsBelow(), 1u);
+}
+
+}  // namespace
