@@ -182,8 +182,10 @@ void GuiManager::OnClickRespawnButton() {
 
     net::NetworkClient& net = net::NetworkClient::Current();
     if (net.InRoom()) {
+        // Only the master client has the role to hand on (the room refuses anyone else's).
         const std::int32_t local = net.LocalActor();
         for (const net::Player& p : net.Client().Players()) {
+            if (!net.IsMasterClient()) break;
             if (p.actor == local) continue;
             net.Client().SetMasterClient(p.actor);
             break;

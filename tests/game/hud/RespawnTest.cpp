@@ -8,6 +8,7 @@
 #include "game/ui/GuiManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/system/Log.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/net/view/NetworkClient.h"
 #include "tests/game/match/MatchHarness.h"
@@ -51,6 +52,36 @@ TEST(RespawnTest, OnePressGivesOneNewCharacterWithinAFewFrames) {
         EXPECT_FALSE(gui->respawn_panel->ActiveSelf());
         EXPECT_TRUE(gui->mobile_panel->ActiveSelf());
     });
+}
+
+// The respawn press hands the master-client role on only from the master: another player's press
+// asks the room for nothing it would refuse (each player then takes the role at its respawn).
+TEST(RespawnTest, OnlyTheMastersPressHandsTheRoleOn) {
+    Match match;
+    engine::World& a = match.Join("Alice", true);
+    match.Join("Bob", false);
+    engine::World& c = match.Join("Cid", false);
+    match.Settle(40);
+    // Alice's first other player (Bob) is not the master: handing him the role is not hers to do.
+    harness::ClaimMaster(match, c);
+    match.Settle(20);
+    // What the room refuses reaches the client's log as a warning.
+    int refusals = 0;
+    Match::In(a, [&] {
+        engine::CurrentLogSink()->Subscribe([&refusals](const engine::LogLine& line) {
+            if (line.text.find("refused a request") != std::string::npos) ++refusals;
+        });
+    });
+    const auto press = [&](engine::World& w) {
+        Match::In(w, [] { GuiManager::Instance()->RespawnPanelActive(); });
+        for (int i = 0; i < 110; ++i)
+            match.Step();  // past the 2 s lock
+        Match::In(w, [] { GuiManager::Instance()->respawn_button->Press(); });
+        match.Settle(10);
+    };
+    press(a);
+    EXPECT_EQ(refusals, 0);
+    EXPECT_TRUE(match.RunUntil([&] { return harness::IsMaster(a); })) << "a respawned player takes the role";
 }
 
 TEST(RespawnTest, ExitLobbyLeavesTheRoomForTheLobbyScene) {
