@@ -1,9 +1,11 @@
 #include "game/autopilot/Autopilot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "game/combat/PlayerManager.h"
@@ -247,7 +249,14 @@ int RunAutopilotMatch(engine::World& host, const AutopilotMatchOptions& options)
     };
     const int frames = static_cast<int>(options.seconds / options.frameSeconds);
     bool started = false;
+    // The match keeps to the clock: both players talk to a room server over the network, which
+    // limits what a client may send per second, and a match run faster than time would have them
+    // send as no real player does (refused, then disconnected).
+    const auto begin = std::chrono::steady_clock::now();
+    const auto frameTime = std::chrono::duration<double>(options.frameSeconds);
     for (int frame = 0; frame < frames && !stopped(); ++frame) {
+        std::this_thread::sleep_until(begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  frameTime * frame));
         host.Tick(options.frameSeconds);
         guest.Tick(options.frameSeconds);
         if (host.QuitRequested()) break;

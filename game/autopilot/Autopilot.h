@@ -23,7 +23,7 @@ void StartAutopilot();
 struct AutopilotMatchOptions {
     std::string map = "Desert";
     std::string opponentNickname = "Autopilot B";
-    float seconds = 60.f;  // game time the match lasts at most
+    float seconds = 60.f;  // game time the match lasts at most, played in real time
     int killsToEnd = 3;    // the match ends early once this many kills are counted
     float frameSeconds = 0.02f;
     // The room's "BOTS": the bots that fight both players (and each other) in the match.

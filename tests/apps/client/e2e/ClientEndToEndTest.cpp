@@ -91,6 +91,23 @@ TEST_F(ClientEndToEndTest, SignalsEndEveryHeadlessRunCleanly) {
     }
 }
 
+// The headless match keeps to the clock, so both players stay within what the room server lets a
+// client send: after some seconds of play both are still in the match and on the scoreboard.
+TEST_F(ClientEndToEndTest, TheHeadlessMatchKeepsBothPlayersInTheRoom) {
+    ClientProcess client(binary_, Args({}));
+    ASSERT_TRUE(client.Started());
+    ASSERT_TRUE(client.WaitForOutput("autopilot: the match on Desert has started", 90000)) << client.Output();
+    EXPECT_EQ(client.WaitForExit(4000), -1) << "the match ended at once: " << client.Output();
+    client.Signal(SIGTERM);
+    EXPECT_EQ(client.WaitForExit(60000), 0) << client.Output();
+    const std::string& out = client.Output();
+    const std::size_t board = out.find("Kills");
+    ASSERT_NE(board, std::string::npos) << out;
+    EXPECT_NE(out.find("Ann", board), std::string::npos) << out;
+    EXPECT_NE(out.find("Autopilot B", board), std::string::npos) << out;
+    EXPECT_EQ(out.find("Connection lost"), std::string::npos) << out;
+}
+
 // The autopilot match on a given server that does not answer says so and how to start one.
 TEST_F(ClientEndToEndTest, AnUnreachableServerIsNamedWithTheWayToStartOne) {
     // A bound socket that never answers: nothing else can take the port while the client tries it.
