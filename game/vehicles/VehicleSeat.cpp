@@ -8,6 +8,7 @@
 #include "game/common/NetworkNames.h"
 #include "game/common/PropiertiesKeys.h"
 #include "game/match/GameManager.h"
+#include "game/sandbox/GraviGun.h"
 #include "game/vehicles/ExitPlayerPoints.h"
 #include "game/vehicles/IsInsideObject.h"
 #include "platform/engine/core/GameObject.h"
@@ -168,6 +169,16 @@ void VehicleSeat::OnDestroy() {
     OnDisable();
 }
 
+namespace {
+
+// F also turns a prop the gravity gun holds: with one held, the key is the gun's.
+bool HoldsAProp(const engine::GameObject& character) {
+    const GraviGun* gun = character.GetComponentInChildren<GraviGun>(true);
+    return gun && gun->Holding();
+}
+
+}  // namespace
+
 void VehicleSeat::Update() {
     const double now = engine::Time::UnscaledTime();
     if (requesting_ && now - requestedAt_ > kRequestWaitSeconds) {
@@ -178,7 +189,7 @@ void VehicleSeat::Update() {
     if (engine::Input::GetButtonDown(kSeatButton)) {
         if (canDrive) {
             GetOut();
-        } else if (curPlayer && !occupied) {
+        } else if (curPlayer && !occupied && !HoldsAProp(*curPlayer)) {
             GetIn();
         }
     }

@@ -26,7 +26,8 @@
 // Leaving gives the vehicle back to the room (no owner: the master client controls it).
 //
 // Desktop: the virtual button kSeatButton (F) gets in at the vehicle the local character stands
-// at, and out of the vehicle the local player drives.
+// at (not while its gravity gun holds a prop: F turns the prop then), and out of the vehicle the
+// local player drives.
 
 #include <cstdint>
 #include <span>

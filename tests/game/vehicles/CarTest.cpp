@@ -20,7 +20,10 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"
+#include "game/sandbox/GraviGun.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/input/InputFeed.h"
+#include "platform/engine/input/InputMapping.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/physics/WheelCollider.h"
@@ -290,6 +293,28 @@ TEST_F(CarWorld, GettingInNeedsALiveCharacterInTheZone) {
     ASSERT_TRUE(doomed->GetComponent<PlayerManager>()->IsDead());
     car->GetInCar();
     EXPECT_FALSE(car->canDrive) << "a dead character does not get in";
+}
+
+// F gets in at the door, but while the gravity gun holds a prop F is the gun's (it turns the prop).
+TEST_F(CarWorld, TheSeatKeyGetsInUnlessTheGravityGunHoldsAProp) {
+    engine::Input::SetMapping(engine::InputMapping::Desktop());
+    engine::GameObject* walker = Character({-2.f, 0.f, 0.f});
+    Run(0.2f);
+    ASSERT_EQ(car->curPlayer.Get(), walker);
+    GraviGun* gun = walker->GetComponentInChildren<GraviGun>(true);
+    ASSERT_NE(gun, nullptr);
+    const auto pressF = [&] {
+        engine::InputFeed::KeyDown(engine::KeyCode::F);
+        Run(0.04f);
+        engine::InputFeed::KeyUp(engine::KeyCode::F);
+        Run(0.04f);
+    };
+    gun->take = true;  // as after a grab
+    pressF();
+    ASSERT_FALSE(car->canDrive) << "F turned the held prop";
+    gun->take = false;
+    pressF();
+    EXPECT_TRUE(car->canDrive);
 }
 
 TEST_F(CarWorld, OnlyTheDrivenCarWritesTheLockedSign) {
