@@ -47,32 +47,17 @@ void Steer(engine::World& pilot, std::int64_t frame) {
 void BM_DesertFrameWithHelicopter(benchmark::State& state) {
     const bool flown = state.range(0) == 1;
     HeliRoom room;
-    if (!room.Join("watcher") || !room.Join("pilot")) {
-        state.SkipWithError("a peer never got its character");
-        return;
-    }
-    engine::World& pilot = *room.worlds[1];
+    if (!room.JoinWatcherAndPilot(state)) return;
+    engine::World& pilot = room.Pilot();
     if (flown && !room.Board(pilot)) {
         state.SkipWithError("the pilot never got in");
         return;
     }
     std::int64_t frame = 0;
-    for (; frame < 240; ++frame) {
+    room.TimeFrames(state, 240, state.range(1) == 1, [&] {
         if (flown) Steer(pilot, frame);
-        room.Step();
-    }
-    engine::World* measured = state.range(1) == 1 ? &pilot : room.worlds[0].get();
-    double total = 0.0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        if (flown) Steer(pilot, frame++);
-        double seconds = 0.0;
-        room.Step(measured, &seconds);
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++frames;
-    }
-    state.counters["ms_per_frame"] = frames > 0 ? 1000.0 * total / static_cast<double>(frames) : 0.0;
+        ++frame;
+    });
 }
 BENCHMARK(BM_DesertFrameWithHelicopter)
     ->ArgsProduct({{0, 1}, {1, 0}})

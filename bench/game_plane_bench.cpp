@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/VehicleRoom.h"
 #include "game/autopilot/Game.h"
 #include "game/content/ContentParts.h"
 #include "game/vehicles/GetInAndOutPlane.h"
@@ -22,7 +23,6 @@
 #include "platform/engine/input/Input.h"
 #include "platform/engine/system/Log.h"
 #include "platform/flight/AeroplaneController.h"
-#include "bench/VehicleRoom.h"
 #include "tests/platform/flight/TestPilot.h"
 #include "tests/support/LoopbackMatch.h"
 
@@ -68,11 +68,8 @@ struct Hands {
 void BM_DesertFrameWithPlane(benchmark::State& state) {
     const bool flown = state.range(0) == 1;
     PlaneRoom room;
-    if (!room.Join("watcher") || !room.Join("pilot")) {
-        state.SkipWithError("a peer never got its character");
-        return;
-    }
-    engine::World& pilotWorld = *room.worlds[1];
+    if (!room.JoinWatcherAndPilot(state)) return;
+    engine::World& pilotWorld = room.Pilot();
     std::unique_ptr<flight_test::TestPilot> pilot;
     Hands hands;
     if (flown) {
@@ -89,28 +86,13 @@ void BM_DesertFrameWithPlane(benchmark::State& state) {
             pilot->SetRunway({engine::Vector3{at.x, 0.f, at.z} + forward * 25.f, forward});
         });
     }
-    const auto fly = [&] {
+    room.TimeFrames(state, 60, state.range(1) == 1, [&] {
         if (!pilot) return;
         LoopbackMatch::In(pilotWorld, [&] {
-            if (game::GetInAndOutPlane* plane = Plane()) hands.Work(pilot->Decide(bench_support::kVehicleFrameSeconds), *plane);
+            if (game::GetInAndOutPlane* plane = Plane())
+                hands.Work(pilot->Decide(bench_support::kVehicleFrameSeconds), *plane);
         });
-    };
-    for (int frame = 0; frame < 60; ++frame) {
-        fly();
-        room.Step();
-    }
-    engine::World* measured = state.range(1) == 1 ? &pilotWorld : room.worlds[0].get();
-    double total = 0.0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        fly();
-        double seconds = 0.0;
-        room.Step(measured, &seconds);
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++frames;
-    }
-    state.counters["ms_per_frame"] = frames > 0 ? 1000.0 * total / static_cast<double>(frames) : 0.0;
+    });
     if (pilot) {
         state.counters["circuit_done"] = pilot->Done() ? 1.0 : 0.0;
         state.counters["max_height_m"] = pilot->MaxHeight();

@@ -72,6 +72,14 @@ void Disarm(BotsMatch& match, std::int32_t bot) {
         });
 }
 
+// A soldier 20 m out made by `maker`, disarmed on every copy once it is there; its view id.
+std::int32_t MakeDisarmedSoldier(BotsMatch& match, engine::World& maker) {
+    const std::int32_t id = MakeSoldier(maker, {0.f, 0.f, 20.f});
+    match.RunSeconds(0.5f);
+    Disarm(match, id);
+    return id;
+}
+
 // Two peers and a soldier 20 m out that the master client made, disarmed on every copy.
 struct TwoPeersAndABot {
     BotsMatch match{0};
@@ -81,12 +89,7 @@ struct TwoPeersAndABot {
     engine::World& other = &master == &a ? b : a;
     const std::int32_t bot = Place();
 
-    std::int32_t Place() {
-        const std::int32_t id = MakeSoldier(master, {0.f, 0.f, 20.f});
-        match.RunSeconds(0.5f);
-        Disarm(match, id);
-        return id;
-    }
+    std::int32_t Place() { return MakeDisarmedSoldier(match, master); }
 };
 
 TEST(BotLifeTest, DamageThatIsNotANumberNegativeOrOnADeadBotIsIgnored) {
@@ -141,9 +144,7 @@ TEST(BotLifeTest, AHundredHealthBotHitBySixtyTwiceDiesOnEveryPeerAndIsDestroyedO
     engine::World& a = match.Join("a");
     engine::World& b = match.Join("b");
     engine::World& c = match.Join("c");
-    const std::int32_t bot = MakeSoldier(MasterOf(match), {0.f, 0.f, 20.f});
-    match.RunSeconds(0.5f);
-    Disarm(match, bot);
+    const std::int32_t bot = MakeDisarmedSoldier(match, MasterOf(match));
     std::map<engine::World*, int> removals;
     for (engine::World* w : {&a, &b, &c})
         BotsMatch::In(*w, [&] {
@@ -192,9 +193,7 @@ TEST(BotLifeTest, ABotDestroyedBeforeItsRemovalCallSendsNone) {
 TEST(BotLifeTest, APeerJoiningBetweenDeathAndRemovalSeesTheRemoval) {
     BotsMatch match(0);
     engine::World& a = match.Join("a");
-    const std::int32_t bot = MakeSoldier(a, {0.f, 0.f, 20.f});
-    match.RunSeconds(0.5f);
-    Disarm(match, bot);
+    const std::int32_t bot = MakeDisarmedSoldier(match, a);
     Hit(a, bot, 100.f);
     match.Step();
     engine::World& late = match.Join("late");
@@ -215,9 +214,7 @@ TEST(BotLifeTest, APeerJoiningBetweenDeathAndRemovalSeesTheRemoval) {
 TEST(BotLifeTest, APeerJoiningAfterTheBotWasHurtSeesItsHealthAndTheNextHitCountsOnce) {
     BotsMatch match(0);
     engine::World& a = match.Join("a");
-    const std::int32_t bot = MakeSoldier(a, {0.f, 0.f, 20.f});
-    match.RunSeconds(0.5f);
-    Disarm(match, bot);
+    const std::int32_t bot = MakeDisarmedSoldier(match, a);
     Hit(a, bot, 60.f);
     match.RunSeconds(0.3f);
     engine::World& late = match.Join("late");
