@@ -1,9 +1,10 @@
 #pragma once
-// The HTTP seam of the cloud and store back ends. A transport sends one request and calls `done`
-// exactly once with the answer, on a thread of its own choosing (the back ends hand every answer
-// to their owner's thread themselves). Requests are not retried here: the callers own their
-// back-off.
+// The HTTP seam of the cloud back ends. A transport sends one request and calls `done` exactly
+// once with the answer, on a thread of its own choosing (the back ends hand every answer to
+// their owner's thread themselves, so a store-like transport that answers elsewhere works too).
+// Requests are not retried here: the callers own their back-off.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,9 +41,9 @@ public:
     virtual void Send(HttpRequest request, HttpDone done) = 0;
 };
 
-// The transport for real addresses: libcurl on one worker thread, TLS verified, redirects not
-// followed, answers capped at `maxBodyBytes`. Requests still queued when it is destroyed are
-// answered with the error "cancelled".
-std::shared_ptr<IHttpTransport> MakeCurlTransport(std::size_t maxBodyBytes = 4 * 1024 * 1024);
+// The transport of the current world: the engine's HTTP client (https only, certificates
+// verified, answers on the main thread at the next frame). Send must be called on that world's
+// main thread. A request that ends with the world is never answered.
+std::shared_ptr<IHttpTransport> MakeEngineTransport(std::uint64_t maxBodyBytes = 4 * 1024 * 1024);
 
 }  // namespace cloud

@@ -54,9 +54,10 @@ void RemoteConfigClient::FetchAndActivate(Done done) {
     request.url = url_;
     request.headers = {{"Accept", "application/json"}};
     const std::filesystem::path cache = cacheFile_;
-    // The client outlives its fetch in every owner; the answer touches only shared state.
-    transport_->Send(std::move(request), [this, cache, done = std::move(done)](HttpResponse response) {
-        bool ok = response.Ok() && Activate(response.body);
+    std::weak_ptr<RemoteConfigClient> weak = weak_from_this();
+    transport_->Send(std::move(request), [weak, cache, done = std::move(done)](HttpResponse response) {
+        const std::shared_ptr<RemoteConfigClient> self = weak.lock();
+        bool ok = self && response.Ok() && self->Activate(response.body);
         if (!response.Ok())
             engine::Log::Warning("Remote config fetch failed: " +
                                  (response.error.empty() ? "status " + std::to_string(response.status) : response.error));

@@ -27,7 +27,8 @@
 
 namespace cloud {
 
-class RemoteConfigClient {
+// Made with std::make_shared: a fetch in flight keeps only a weak reference to it.
+class RemoteConfigClient : public std::enable_shared_from_this<RemoteConfigClient> {
 public:
     using Done = std::function<void(bool success)>;
 

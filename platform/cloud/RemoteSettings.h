@@ -14,7 +14,8 @@ namespace cloud {
 
 class RemoteSettings {
 public:
-    explicit RemoteSettings(std::shared_ptr<const RemoteConfigClient> source = nullptr) : source_(std::move(source)) {}
+    RemoteSettings() = default;
+    explicit RemoteSettings(std::shared_ptr<const RemoteConfigClient> source) : source_(std::move(source)) {}
 
     void SetSource(std::shared_ptr<const RemoteConfigClient> source) { source_ = std::move(source); }
     // The value when it is present and fits an int, otherwise `def`.
