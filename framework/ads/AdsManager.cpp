@@ -6,6 +6,8 @@
 
 #include "framework/ads/AdSdkMirror.h"  // pins the enumerations this file converts by number
 #include "framework/ads/BaseBannerLifecycle.h"
+#include "framework/ads/AdsAnalytics.h"
+#include "framework/ads/LastPageAd.h"
 #include "framework/ads/RevenueLevelAnalytics.h"
 #include "framework/ads/SmallBannerAdLifecycle.h"
 #include "framework/core/AdsInterop.h"
@@ -48,7 +50,7 @@ struct State {
     SafeEvent<void(const adsdk::InitialConfiguration&)> initListeners;
     AdsManagerHooks hooks{.initRevenueAnalytics = &ADS::RevenueLevelAnalytics::Init,
                           .collectImpression = &ADS::RevenueLevelAnalytics::Collect,
-                          .initLastPage = {}};
+                          .initLastPage = &ADS::LastPageAd::Init};
 
     SafeEvent<void(bool)> onAdsEnabled;
     SafeEvent<void()> onBannerShown;
@@ -361,7 +363,9 @@ void AdsManager::InstallHooks(AdsManagerHooks hooks) {
     Use().hooks = std::move(hooks);
 }
 
-void AdsManager::Link() {}
+void AdsManager::Link() {
+    ADS::AdsAnalytics::Link();
+}
 
 namespace {
 AwakeStaticHook g_awakeManager(StartupOrder::AdsManager, "AdsManager.AwakeManager",

@@ -72,7 +72,8 @@ public:
     // AwakeManager, into an application (a static library's unreferenced files are left out).
     static void Link();
     // Installs the hooks of the parts built on the ads manager (replaces the previous ones). By
-    // default the revenue milestones (RevenueLevelAnalytics) are installed.
+    // default the revenue milestones (RevenueLevelAnalytics) and the last page (LastPageAd) are
+    // installed.
     static void InstallHooks(AdsManagerHooks hooks);
 
     // ----- state

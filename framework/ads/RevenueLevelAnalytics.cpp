@@ -5,6 +5,8 @@
 
 #include "framework/core/KorviDebug.h"
 #include "framework/core/NextFrameCall.h"
+#include "framework/services/AnalyticsManager.h"
+#include "framework/services/RemoteConfig.h"
 #include "platform/engine/io/KeyValueStore.h"
 #include "platform/engine/system/Platform.h"
 #include "platform/engine/system/WorldLocal.h"
@@ -13,8 +15,33 @@ namespace Korvi::ADS {
 
 namespace {
 
-struct State {
+// The framework's own remote configuration and analytics.
+RevenueAnalyticsServices DefaultServices() {
     RevenueAnalyticsServices services;
+    services.updateRemoteConfig = [](std::function<void()> done) { Services::RemoteConfig::Update(std::move(done)); };
+    services.readMap = [](const std::string& key) -> std::optional<RemoteMap> {
+        using Config = Services::RemoteConfig;
+        try {
+            const Config::Map map = Config::GetDictionary(key, {}, true);
+            RemoteMap out;
+            for (const auto& [name, value] : map)
+                out.emplace_back(name, std::visit([](const auto& v) { return RemoteValue(v); }, value));
+            return out;
+        } catch (const Config::KeyNotFound&) {
+            return std::nullopt;
+        }
+    };
+    services.logEvent = [](const std::string& name, const AnalyticsParams& params) {
+        Korvi::AnalyticsFields fields;
+        for (const auto& [key, value] : params)
+            fields.emplace_back(key, std::visit([](const auto& v) { return Korvi::AnalyticsValue(v); }, value));
+        AnalyticsManager::Log(name, fields);
+    };
+    return services;
+}
+
+struct State {
+    RevenueAnalyticsServices services = DefaultServices();
     std::vector<RevenueLevelAnalytics::Level> config;
 };
 
@@ -36,8 +63,13 @@ void OnRemoteConfigUpdated() {
     const std::optional<RemoteMap> map = state.services.readMap(RevenueLevelAnalytics::RemoteKey());
     if (!map) return;
     std::vector<RevenueLevelAnalytics::Level> levels;
-    for (const auto& [name, value] : *map)
+    for (const auto& [name, value] : *map) {
+        if (!RevenueLevelAnalytics::IsValidLevelName(name)) {
+            KorviDebugExtensions::Warning(KorviDebug::Analytics, "Revenue level ignored, not an event name: " + name);
+            continue;
+        }
         if (const std::optional<double> threshold = Threshold(value)) levels.push_back({name, *threshold});
+    }
     std::stable_sort(levels.begin(), levels.end(),
                      [](const auto& a, const auto& b) { return a.threshold > b.threshold; });
     state.config = std::move(levels);
@@ -49,6 +81,15 @@ void OnRemoteConfigUpdated() {
 
 void RevenueLevelAnalytics::SetServices(RevenueAnalyticsServices services) {
     g_state.Get().services = std::move(services);
+}
+
+bool RevenueLevelAnalytics::IsValidLevelName(std::string_view name) {
+    if (name.empty() || name.size() > static_cast<std::size_t>(AnalyticsManager::event_name_limit)) return false;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!letter(name.front())) return false;
+    for (const char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    return true;
 }
 
 std::string RevenueLevelAnalytics::GetRevenueLevelKey() {
@@ -90,7 +131,8 @@ void RevenueLevelAnalytics::Collect(const adsdk::ImpressionData& impression) {
     const std::string key = std::string(kPrefsPrefix) + level.name;
     if (store.GetInt(key, 0) != 0) return;
     store.SetInt(key, 1);
-    NextFrameCall::SavePrefs();
+    // At once: an event sent and a flag lost to a crash would send the level again.
+    Prefs::Flush();
     KorviDebugExtensions::Log(KorviDebug::Analytics, "Revenue level reached: " + level.name);
     if (state.services.logEvent)
         state.services.logEvent(

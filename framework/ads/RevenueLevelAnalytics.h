@@ -6,8 +6,11 @@
 // + level name is set to 1). After a jump over several thresholds the highest level goes first
 // and the lower ones follow, one per later impression.
 //
-// The remote configuration and the analytics service plug in through SetServices; without them
-// Init leaves the levels empty and Collect does nothing. The ads manager calls Init after it
+// By default the levels come from the framework's remote configuration (Services::RemoteConfig)
+// and the events go to AnalyticsManager; SetServices replaces either (each member may be empty:
+// without a remote configuration Init leaves the levels empty and Collect does nothing). A level
+// name must be an analytics event name (a letter, then letters, digits or '_', at most 40); other
+// names are ignored with a warning, since they become event names and settings keys. The ads manager calls Init after it
 // created the mediation manager and Collect for every impression. Per world; main thread only.
 
 #include <cstdint>
@@ -51,6 +54,8 @@ public:
 
     // Replaces the current world's services (each member may be empty).
     static void SetServices(RevenueAnalyticsServices services);
+    // A letter, then letters, digits or '_'; 1 to 40 characters.
+    static bool IsValidLevelName(std::string_view name);
 
     // Asks the remote configuration to update; its answer rebuilds the levels.
     static void Init();
