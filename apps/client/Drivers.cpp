@@ -42,6 +42,8 @@ Drivers::Drivers(const Options& options)
     : script_(options.script),
       killFrame_(options.killFrame),
       explodeFrame_(options.explodeFrame),
+      buildHouseFrame_(options.buildHouseFrame),
+      watchBuildsFrame_(options.watchBuildsFrame),
       switchScene_(options.switchScene),
       switchFrame_(options.switchFrame) {}
 
@@ -67,6 +69,11 @@ void Drivers::BeforeFrame(int frame) {
             engine::Log::Info("client: set off " + std::to_string(*count) + " exploding props");
             detonated_ = true;
         }
+    }
+    if (buildHouseFrame_ > 0 && frame >= buildHouseFrame_ && !built_) built_ = game::BuildHouseStep();
+    if (watchBuildsFrame_ > 0 && frame >= watchBuildsFrame_ && !watching_ && game::WatchBuilds()) {
+        engine::Log::Info("client: the local character watches the building site");
+        watching_ = true;
     }
     if (!switchScene_.empty() && frame == switchFrame_) {
         engine::Log::Info("client: switching to scene '" + switchScene_ + "'");

@@ -1,7 +1,8 @@
 #pragma once
 // What the command line asks of a run for looking at things: scripted input (--press, --click,
 // --type, --hold), a vehicle boarded (--board), a scene object visited (--visit), one death and
-// respawn (--kill-frame), the exploding props set off (--explode-frame), a scene switch through
+// respawn (--kill-frame), the exploding props set off (--explode-frame), a house built and watched
+// (--build-house, --watch-builds), a scene switch through
 // the framework's loader (--switch-scene at --switch-frame), and the picture of the last frame
 // (--screenshot).
 
@@ -28,11 +29,15 @@ private:
     std::vector<Scripted> script_;
     int killFrame_;
     int explodeFrame_;
+    int buildHouseFrame_;
+    int watchBuildsFrame_;
     std::string switchScene_;
     int switchFrame_;
     bool killed_ = false;
     bool respawnPressed_ = false;
     bool detonated_ = false;
+    bool built_ = false;
+    bool watching_ = false;
 };
 
 // --screenshot: the picture is of the last frame. With --frames it is asked for in time, in the

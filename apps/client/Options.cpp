@@ -336,12 +336,14 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
         {"--switch-frame", "a frame number", 0, {}, &o.switchFrame},
         {"--explode-frame", "a frame number", 1, {}, &o.explodeFrame},
         {"--kill-frame", "a frame number", 1, {}, &o.killFrame},
+        {"--build-house", "a frame number", 1, {}, &o.buildHouseFrame},
+        {"--watch-builds", "a frame number", 1, {}, &o.watchBuildsFrame},
     };
     SecondsOption secondsOptions[] = {
         {"--seconds", kMaxSeconds, "30 or 2.5", {}, &o.seconds},
         {"--fixed-dt", kMaxFixedDt, "0.02", {}, &o.fixedDt},
     };
-    auto& [frames, switchFrame, explodeFrame, killFrame] = frameOptions;
+    auto& [frames, switchFrame, explodeFrame, killFrame, buildHouse, watchBuilds] = frameOptions;
     auto& [seconds, fixedDt] = secondsOptions;
 
     app.add_flag("--headless", o.headless, "no window and no GL context");
@@ -406,6 +408,13 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
         ->type_name("N");
     app.add_option("--kill-frame", killFrame.text,
                    "in a match, kill the local character at this frame and press respawn once it unlocks")
+        ->type_name("N");
+    app.add_option("--build-house", buildHouse.text,
+                   "in a match, from this frame on build a small house 6 m ahead through the build preview, "
+                   "a piece at a time (foundation, four walls, roof)")
+        ->type_name("N");
+    app.add_option("--watch-builds", watchBuilds.text,
+                   "in a match, from this frame on stand facing the room's first building piece once there is one")
         ->type_name("N");
     try {
         app.parse(argc, argv);

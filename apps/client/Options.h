@@ -68,6 +68,11 @@ struct Options {
     // The "BOTS" of a room made straight into a map (--scene, the headless match); -1: not given.
     int bots = -1;
     int explodeFrame = 0;
+    // From this frame on (0: never), the local character builds a small house through the build
+    // system's preview (--build-house), or stands facing the room's first building piece
+    // (--watch-builds).
+    int buildHouseFrame = 0;
+    int watchBuildsFrame = 0;
     bool autopilot = false;
     std::vector<Scripted> script;  // --press, --click, --type, --hold, --board and --visit, in that order
 };

@@ -1,4 +1,5 @@
 #include "game/autopilot/Game.h"
+#include "game/autopilot/Standing.h"
 
 #include <cmath>
 
@@ -136,6 +137,21 @@ std::optional<int> DetonatePropsNearLocalCharacter(float reach) {
     return count;
 }
 
+void StandFacing(engine::GameObject& character, PlayerMyController& controller, engine::Vector3 at,
+                 engine::Vector3 forward) {
+    const float yaw = std::atan2(forward.x, forward.z) * engine::Mathf::Rad2Deg;
+    at.y = character.transform().Position().y;
+    character.transform().SetPosition(at);
+    character.transform().SetEulerAngles({0.f, yaw, 0.f});
+    controller.rotateDirection_current = forward;  // the facing it turns from
+    engine::GameObject* rig = controller.cameraRig.Get();
+    if (FreeLookCam* look = rig ? rig->GetComponent<FreeLookCam>() : nullptr) {
+        look->lookAngle = yaw;
+        rig->transform().SetPosition(at);
+        rig->transform().SetEulerAngles({0.f, yaw, 0.f});
+    }
+}
+
 bool StandBefore(std::string_view name) {
     engine::GameObject* object = engine::GameObject::Find(name);
     engine::GameObject* character = LocalCharacter();
@@ -144,22 +160,13 @@ bool StandBefore(std::string_view name) {
     engine::Vector3 forward = object->transform().Forward();
     forward.y = 0.f;
     forward = forward.Normalized();
-    const float yaw = std::atan2(forward.x, forward.z) * engine::Mathf::Rad2Deg;
     // The camera looks over the right shoulder: the character stands that much to the left.
     engine::GameObject* rig = controller->cameraRig.Get();
     FreeLookCam* look = rig ? rig->GetComponent<FreeLookCam>() : nullptr;
     const float side = look && look->pivot ? look->pivot->LocalPosition().x : 0.f;
     const engine::Vector3 right{forward.z, 0.f, -forward.x};
-    engine::Vector3 at = object->transform().Position() - forward * kStandBeforeDistance - right * side;
-    at.y = character->transform().Position().y;
-    character->transform().SetPosition(at);
-    character->transform().SetEulerAngles({0.f, yaw, 0.f});
-    controller->rotateDirection_current = forward;  // the facing it turns from
-    if (look) {
-        look->lookAngle = yaw;
-        rig->transform().SetPosition(at);
-        rig->transform().SetEulerAngles({0.f, yaw, 0.f});
-    }
+    StandFacing(*character, *controller,
+                object->transform().Position() - forward * kStandBeforeDistance - right * side, forward);
     return true;
 }
 

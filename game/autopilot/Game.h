@@ -90,5 +90,13 @@ bool BoardVehicle(std::string_view name);
 // press a button. False when there is no such object or no local character.
 inline constexpr float kStandBeforeDistance = 4.f;
 bool StandBefore(std::string_view name);
+// Builds a small house through the build system's preview, a piece at a time, as a player aiming
+// at each socket and pressing "Fire" does: a foundation 6 m in front of the local character, a wall
+// on each edge (one with a door, one with a window) and a roof. Call it frame after frame: true
+// once every piece has been tried (each placed or, with no place for it, skipped and logged).
+bool BuildHouseStep();
+// Stands the local character off the first building piece placed in the room, facing it, so that
+// the camera sees what is built there. False while the room has no piece or there is no character.
+bool WatchBuilds();
 
 }  // namespace game

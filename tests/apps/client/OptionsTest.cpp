@@ -70,6 +70,7 @@ TEST_F(OptionsTest, EveryRefusalSaysWhatIsWrongAndWhatIsRight) {
         {{"--explode-frame", "0"},
          105,
          "--explode-frame must be a frame number from 1 to 10000000 (got \"0\")"},
+        {{"--build-house", "0"}, 105, "--build-house must be a frame number from 1 to 10000000 (got \"0\")"},
         {{"--switch-scene", "Desert", "--switch-frame", "-1"},
          105,
          "--switch-frame must be a frame number from 0 to 10000000 (got \"-1\")"},
