@@ -290,7 +290,14 @@ std::string PercentEncode(std::string_view text) {
 
 AndroidPageResult ParseAndroidAppPage(std::string_view bytes) {
     AndroidPageResult result;
-    result.text = DecodeUtf8Lenient(bytes.size() > kLongPageBytes ? bytes.substr(kLongPageStart) : bytes);
+    std::string_view read = bytes;
+    if (bytes.size() > kLongPageBytes) {
+        read = bytes.substr(kLongPageStart);
+        // The rest of a character cut at the start belongs to no character.
+        for (int i = 0; i < 3 && !read.empty() && (static_cast<unsigned char>(read.front()) & 0xC0) == 0x80; ++i)
+            read.remove_prefix(1);
+    }
+    result.text = DecodeUtf8Lenient(read);
     const std::string_view text = result.text;
     ApplicationInfo info;
 
