@@ -98,6 +98,12 @@ struct EnetTransport::Impl {
     // expiring entry, not per peer.
     std::multimap<std::uint64_t, PeerId> deadlines;
     std::deque<TransportEvent> pending;  // events this host made itself (deadlines, cancels)
+    // Network passes in the current round of Service calls, and whether one of them read the
+    // socket to its end (it returned a received packet, which ENet hands out after reading).
+    static constexpr int kMaxPassesPerRound = 64;
+    static constexpr enet_uint32 kDatagramsPerPass = 256;  // what one ENet service reads at most
+    int passes = 0;
+    bool receivedThisRound = false;
 
     ~Impl() {
         if (host) {
@@ -242,10 +248,12 @@ struct EnetTransport::Impl {
                 const bool wanted =
                     record && record->state == State::Connected && e.channelID < kChannelCount;
                 if (wanted) {
-                    event = TransportEvent{};
+                    // The event's buffer is kept: its capacity serves the next packets.
                     event.type = EventType::Receive;
                     event.peer = id;
                     event.channel = static_cast<Channel>(e.channelID);
+                    event.reason = DisconnectReason::Local;
+                    event.code = 0;
                     event.bytes.assign(e.packet->data, e.packet->data + e.packet->dataLength);
                     Trace("receive", id, event.channel, event.bytes.size());
                 }
@@ -393,13 +401,32 @@ bool EnetTransport::Service(std::uint32_t timeoutMs, TransportEvent& event) {
     impl_->CheckDeadlines();
     if (impl_->PopPending(event)) return true;
     ENetEvent e;
-    int result = enet_host_service(impl_->host, &e, timeoutMs);
-    while (result > 0) {
+    // What ENet already took from the socket comes first, without a walk over the peers.
+    while (enet_host_check_events(impl_->host, &e) > 0) {
         if (impl_->Translate(e, event)) return true;
-        // A swallowed event spends no more of the caller's wait.
-        result = enet_host_service(impl_->host, &e, 0);
     }
-    if (result < 0) impl_->config.log(engine::LogLevel::Warning, "enet transport: servicing the host failed");
+    // One network pass per round (until Service returns false) while the socket keeps up: every
+    // pass walks all peers twice, and a pass per packet made acknowledgements leave in datagrams
+    // of their own. Another pass follows one that read as much as ENet reads at once (the socket
+    // may hold more) or that stopped early at a connection or disconnection.
+    while (impl_->passes < Impl::kMaxPassesPerRound && !impl_->receivedThisRound) {
+        ++impl_->passes;
+        const enet_uint32 before = impl_->host->totalReceivedPackets;
+        int result = enet_host_service(impl_->host, &e, impl_->passes == 1 ? timeoutMs : 0);
+        if (result < 0) {
+            impl_->config.log(engine::LogLevel::Warning, "enet transport: servicing the host failed");
+            break;
+        }
+        const bool full = impl_->host->totalReceivedPackets - before >= Impl::kDatagramsPerPass;
+        if (result == 0 && !full) break;
+        if (result > 0 && e.type == ENET_EVENT_TYPE_RECEIVE && !full) impl_->receivedThisRound = true;
+        while (result > 0) {
+            if (impl_->Translate(e, event)) return true;
+            result = enet_host_check_events(impl_->host, &e);
+        }
+    }
+    impl_->passes = 0;
+    impl_->receivedThisRound = false;
     impl_->CheckDeadlines();
     return impl_->PopPending(event);
 }
