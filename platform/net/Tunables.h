@@ -102,6 +102,24 @@ inline constexpr std::uint32_t kFanOutMessagesPerSecond = 4000;
 inline constexpr std::uint32_t kFanOutMessageBurst = 8000;
 inline constexpr std::uint32_t kFanOutBytesPerSecond = 512 * 1024;
 inline constexpr std::uint32_t kFanOutByteBurst = 1024 * 1024;
+// What all the players of one room together may make the server relay, counted the same way
+// (remote calls, voice, property changes, creations; state streams are coalesced per receiver
+// and bounded by kMaxRoomStreamEntries instead): enough for five talkers of a 64-player room at
+// 50 voice frames a second (about 3,150 receptions a second each), so that one room's flood
+// costs the server a bounded share and never stalls the others.
+inline constexpr std::uint32_t kRoomFanOutMessagesPerSecond = 16000;
+inline constexpr std::uint32_t kRoomFanOutMessageBurst = 32000;
+inline constexpr std::uint32_t kRoomFanOutBytesPerSecond = 2 * 1024 * 1024;
+inline constexpr std::uint32_t kRoomFanOutByteBurst = 4 * 1024 * 1024;
+// State-stream writes one room holds between two flushes; later ones are dropped until then.
+inline constexpr std::uint32_t kMaxRoomStreamEntries = 4096;
+// What the server queues at a client's transport (sent and not yet acknowledged, or not yet
+// sent): a late joiner's replay goes while it is under kSendWindowBytes, at the pace the joiner
+// acknowledges, and a client found over it gets its reliable messages held by the server (in
+// order, not walked by the transport) until it is under again. More than kMaxHeldBytesPerClient
+// held and the client does not read: it is disconnected.
+inline constexpr std::uint32_t kSendWindowBytes = 128 * 1024;
+inline constexpr std::uint32_t kMaxHeldBytesPerClient = 2 * 1024 * 1024;
 // Connections one address may hold at once, rooms its connections may have created and still
 // live, and connections it may open per second (with a burst).
 inline constexpr std::uint32_t kMaxConnectionsPerAddress = 32;

@@ -427,4 +427,47 @@ CodecError DecodeMessage(std::span<const std::uint8_t> bytes, Message& out, cons
     return DecodeKind(static_cast<MessageKind>(kind), reader, limits, out);
 }
 
+namespace {
+
+void PutI32(std::vector<std::uint8_t>& out, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v >> 16));
+    out.push_back(static_cast<std::uint8_t>(v >> 24));
+}
+
+}  // namespace
+
+bool RelayOfRpc(std::span<const std::uint8_t> message, std::int32_t sender, std::vector<std::uint8_t>& out) {
+    // Rpc: kind, i32 view, u8 target, handler, args. RpcRelay: kind, i32 view, i32 sender, handler, args.
+    constexpr std::size_t kHead = 1 + 4 + 1;
+    if (message.size() < kHead || message[0] != static_cast<std::uint8_t>(MessageKind::Rpc)) return false;
+    out.clear();
+    out.reserve(message.size() + 3);
+    out.push_back(static_cast<std::uint8_t>(MessageKind::RpcRelay));
+    out.insert(out.end(), message.begin() + 1, message.begin() + 5);
+    PutI32(out, sender);
+    out.insert(out.end(), message.begin() + kHead, message.end());
+    return true;
+}
+
+bool RelayOfVoice(std::span<const std::uint8_t> message, std::int32_t sender, std::vector<std::uint8_t>& out) {
+    // VoiceData: kind, frame. VoiceRelay: kind, i32 sender, frame.
+    if (message.empty() || message[0] != static_cast<std::uint8_t>(MessageKind::VoiceData)) return false;
+    out.clear();
+    out.reserve(message.size() + 4);
+    out.push_back(static_cast<std::uint8_t>(MessageKind::VoiceRelay));
+    PutI32(out, sender);
+    out.insert(out.end(), message.begin() + 1, message.end());
+    return true;
+}
+
+void AppendStreamEntry(std::int32_t viewId, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out) {
+    PutI32(out, viewId);
+    out.push_back(static_cast<std::uint8_t>(data.size()));
+    out.push_back(static_cast<std::uint8_t>(data.size() >> 8));
+    out.insert(out.end(), data.begin(), data.end());
+}
+
 }  // namespace net::msg

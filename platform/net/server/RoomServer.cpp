@@ -68,7 +68,7 @@ constexpr std::uint32_t kCodeTimeout = 4;
 constexpr std::uint32_t kCodeNotReading = 5;
 
 // Bytes sent to a peer between two measurements of its transport queue.
-constexpr std::uint64_t kQueueCheckBytes = 64 * 1024;
+constexpr std::uint64_t kQueueCheckBytes = 32 * 1024;
 
 // Milliseconds an address without connections or rooms is remembered after its last use (its
 // buckets are full again by then), and between two sweeps of the forgotten ones.
@@ -148,7 +148,8 @@ bool RoomServer::Impl::Encode(const msg::Message& message, std::vector<std::uint
     return true;
 }
 
-void RoomServer::Impl::SendBytes(Session& session, Channel channel, const std::vector<std::uint8_t>& bytes) {
+void RoomServer::Impl::SendBytes(Session& session, Channel channel, std::span<const std::uint8_t> bytes) {
+    if (channel == Channel::Reliable && session.Paced()) return Hold(session, bytes);
     if (!host->Send(session.peer, channel, bytes)) return;
     ++counters.messagesOut;
     counters.bytesOut += bytes.size();
@@ -157,29 +158,33 @@ void RoomServer::Impl::SendBytes(Session& session, Channel channel, const std::v
 }
 
 void RoomServer::Impl::Send(Session& session, const msg::Message& message, Channel channel) {
-    std::vector<std::uint8_t> bytes;
-    if (Encode(message, bytes)) SendBytes(session, channel, bytes);
+    // The buffer is reused: nothing Send reaches sends again before the bytes are queued.
+    if (Encode(message, sendBytes)) SendBytes(session, channel, sendBytes);
 }
 
-void RoomServer::Impl::BroadcastBytes(Room& room, const std::vector<std::uint8_t>& bytes, std::int32_t except,
+void RoomServer::Impl::BroadcastBytes(Room& room, std::span<const std::uint8_t> bytes, std::int32_t except,
                                       Channel channel) {
     std::vector<PeerId>& peers = broadcastPeers;
     peers.clear();
     for (Actor& actor : room.actors) {
         if (actor.number == except || !actor.session) continue;
-        peers.push_back(actor.session->peer);
-        actor.session->sentSinceQueueCheck += bytes.size();
-        if (actor.session->sentSinceQueueCheck >= kQueueCheckBytes)
-            queueChecks.push_back(actor.session->peer);
+        Session& to = *actor.session;
+        if (channel == Channel::Reliable && to.Paced()) {
+            Hold(to, bytes);
+            continue;
+        }
+        peers.push_back(to.peer);
+        to.sentSinceQueueCheck += bytes.size();
+        if (to.sentSinceQueueCheck >= kQueueCheckBytes) queueChecks.push_back(to.peer);
     }
+    if (peers.empty()) return;
     const std::size_t sent = host->SendMany(peers, channel, bytes);
     counters.messagesOut += sent;
     counters.bytesOut += sent * bytes.size();
 }
 
 void RoomServer::Impl::Broadcast(Room& room, const msg::Message& message, std::int32_t except) {
-    std::vector<std::uint8_t> bytes;
-    if (Encode(message, bytes)) BroadcastBytes(room, bytes, except);
+    if (Encode(message, broadcastBytes)) BroadcastBytes(room, broadcastBytes, except);
 }
 
 void RoomServer::Impl::SendError(Session& session, ErrorCode code, const std::string& text) {
@@ -201,12 +206,13 @@ void RoomServer::Impl::RollWindow(Session& session, std::uint64_t now) {
     session.windowLogLines = 0;
 }
 
-void RoomServer::Impl::Refuse(Session& session, Refusal refusal, ErrorCode code, const std::string& what) {
+void RoomServer::Impl::Refuse(Session& session, Refusal refusal, ErrorCode code, const std::string& what,
+                              bool heldAgainst) {
     ++counters.refusals[static_cast<std::size_t>(refusal)];
     ++session.refusals;
     const std::uint64_t now = Now();
     RollWindow(session, now);
-    ++session.windowRefusals;
+    if (heldAgainst) ++session.windowRefusals;
     if (session.windowLogLines < kRefusalLogLinesPerWindow) {
         ++session.windowLogLines;
         Log(engine::LogLevel::Warning,
@@ -272,6 +278,7 @@ void RoomServer::Impl::OnReceive(Session& session, Channel channel, const std::v
         return;
     }
     handlingBytes = bytes.size();
+    handling = bytes;
     std::visit([&](auto& m) { Handle(session, m); }, message);
 }
 
@@ -419,12 +426,31 @@ bool RoomServer::Impl::RefuseConnection(Session& session, std::uint64_t now) {
     return true;
 }
 
-bool RoomServer::Impl::ChargeFanOut(Session& sender, std::size_t receivers, std::size_t bytes) {
+bool RoomServer::Impl::ChargeFanOut(Session& sender, Room* room, std::size_t receivers, std::size_t bytes) {
     if (receivers == 0) return true;
     const std::uint64_t now = Now();
-    if (sender.fanOutMessages.Take(receivers, now) && sender.fanOutBytes.Take(receivers * bytes, now))
-        return true;
-    Refuse(sender, Refusal::RateLimited, ErrorCode::RateLimited, "a message whose relay is over the rate");
+    const std::uint64_t cost = receivers * bytes;
+    if (!sender.fanOutMessages.Take(receivers, now)) {
+        Refuse(sender, Refusal::RateLimited, ErrorCode::RateLimited, "a message whose relay is over the rate");
+        return false;
+    }
+    if (!sender.fanOutBytes.Take(cost, now)) {
+        sender.fanOutMessages.Give(receivers);
+        Refuse(sender, Refusal::RateLimited, ErrorCode::RateLimited, "a message whose relay is over the rate");
+        return false;
+    }
+    if (!room) return true;
+    if (room->fanOutMessages.Take(receivers, now)) {
+        if (room->fanOutBytes.Take(cost, now)) return true;
+        room->fanOutMessages.Give(receivers);
+    }
+    // The room's budget is what all its players spent: the sender keeps its own, and the refusal
+    // is not held against it.
+    sender.fanOutMessages.Give(receivers);
+    sender.fanOutBytes.Give(cost);
+    ++counters.roomFanOutRefusals;
+    Refuse(sender, Refusal::RateLimited, ErrorCode::RateLimited, "a message over the room's relay rate",
+           false);
     return false;
 }
 
@@ -436,7 +462,15 @@ void RoomServer::Impl::CheckQueues() {
         if (session.sentSinceQueueCheck < kQueueCheckBytes || session.state == Session::State::Closing)
             continue;
         session.sentSinceQueueCheck = 0;
-        if (host->QueuedBytes(session.peer) <= config.maxQueuedBytesPerClient) {
+        const std::size_t queued = host->QueuedBytes(session.peer);
+        // Over the window, its reliable messages wait with the server (which costs nothing per
+        // tick) rather than at the transport, which walks its whole queue on every service.
+        if (queued >= config.sendWindowBytes && !session.pacing && session.state == Session::State::Room) {
+            session.pacing = true;
+            replaying.push_back(&session);
+            ++counters.pacedClients;
+        }
+        if (queued <= config.maxQueuedBytesPerClient) {
             session.queueOverSinceMs = 0;
             continue;
         }
@@ -481,6 +515,7 @@ void RoomServer::Impl::OnDisconnect(const TransportEvent& event) {
         Log(engine::LogLevel::Info, "session " + std::to_string(session.id) + " disconnected (" +
                                         DisconnectReasonName(event.reason) + ")");
     }
+    EndReplay(session);
     Lobby* lobby = session.lobby;
     sessions.erase(it);
     DropLobbyIfUnused(lobby);
@@ -511,6 +546,15 @@ void RoomServer::Impl::RunTimers(std::uint64_t now) {
         if (session.state == Session::State::Closing) continue;
         if (timer.kind == TimerKind::Queue) {
             DropIfNotReading(session);
+            continue;
+        }
+        if (timer.kind == TimerKind::Held) {
+            if (!session.heldOver) continue;
+            ++counters.kicked;
+            Log(engine::LogLevel::Warning, "disconnecting " + Who(session) + ": over " +
+                                               std::to_string(config.maxHeldBytesPerClient) +
+                                               " bytes wait behind its replay (it does not read)");
+            Close(session, LeaveReason::Disconnected, kCodeNotReading);
             continue;
         }
         if (timer.kind == TimerKind::Idle) {
@@ -596,6 +640,7 @@ void RoomServer::Impl::Poll(std::uint32_t timeoutMs) {
         FlushStreams();
     }
     UpdateRates(now);
+    if (!replaying.empty()) PaceReplays();
     host->Flush();
 }
 

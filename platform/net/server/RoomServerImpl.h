@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <queue>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +34,7 @@ struct RoomServer::Impl {
     using Actor = server::Actor;
     using View = server::View;
     using IdBlock = server::IdBlock;
+    using ReplayItem = server::ReplayItem;
     using ErrorCode = msg::ErrorCode;
     using OwnershipPolicy = msg::OwnershipPolicy;
     using LeaveReason = msg::LeaveReason;
@@ -65,7 +67,7 @@ struct RoomServer::Impl {
     // Deadlines, earliest first: a session's handshake or idle time-out, and the master client's
     // silence. An entry is checked when it falls due and pushed again when what it watches moved
     // on since (the session was heard), so the cost is per expiring entry, never per poll.
-    enum class TimerKind : std::uint8_t { Idle, MasterSilence, Queue };
+    enum class TimerKind : std::uint8_t { Idle, MasterSilence, Queue, Held };
     struct Timer {
         std::uint64_t dueMs = 0;
         PeerId peer = kNoPeer;
@@ -74,12 +76,20 @@ struct RoomServer::Impl {
     };
     std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers;
 
-    // Reused for the relay of one call or voice frame.
+    // Reused for the relay of one call or voice frame, for Send and for Broadcast.
     std::vector<std::uint8_t> relayBytes;
+    std::vector<std::uint8_t> sendBytes;
+    std::vector<std::uint8_t> broadcastBytes;
+    std::vector<std::uint8_t> streamPacket;
+    // Rooms with state-stream writes to flush, and sessions sent to at their pace (PaceReplay).
+    std::vector<Room*> streamRooms;
+    std::vector<Session*> replaying;
     // The event Poll fills, kept so that its buffer is reused.
     TransportEvent polled;
-    // Bytes of the message being handled (what a creation costs its sender).
+    // Bytes of the message being handled (what a creation costs its sender), and the message
+    // itself as it came in (a relay is made from it without decoding and encoding it again).
     std::size_t handlingBytes = 0;
+    std::span<const std::uint8_t> handling;
     // Receivers whose transport queue is due to be measured (see SendBytes).
     std::vector<PeerId> queueChecks;
 
@@ -98,10 +108,10 @@ struct RoomServer::Impl {
     // ----- sending (RoomServer.cpp) -----
 
     bool Encode(const msg::Message& message, std::vector<std::uint8_t>& bytes) const;
-    void SendBytes(Session& session, Channel channel, const std::vector<std::uint8_t>& bytes);
+    void SendBytes(Session& session, Channel channel, std::span<const std::uint8_t> bytes);
     void Send(Session& session, const msg::Message& message, Channel channel = Channel::Reliable);
     // To every player of the room but `except` (0: nobody excepted).
-    void BroadcastBytes(Room& room, const std::vector<std::uint8_t>& bytes, std::int32_t except = 0,
+    void BroadcastBytes(Room& room, std::span<const std::uint8_t> bytes, std::int32_t except = 0,
                         Channel channel = Channel::Reliable);
     void Broadcast(Room& room, const msg::Message& message, std::int32_t except = 0);
     void SendError(Session& session, ErrorCode code, const std::string& text);
@@ -115,7 +125,8 @@ struct RoomServer::Impl {
     void RollWindow(Session& session, std::uint64_t now);
     // Counts a refusal against the session, tells the client (within its reply budget) and
     // disconnects it once it has been refused too often.
-    void Refuse(Session& session, Refusal refusal, ErrorCode code, const std::string& what);
+    void Refuse(Session& session, Refusal refusal, ErrorCode code, const std::string& what,
+                bool heldAgainst = true);
     // Ends a session: out of its room or lobby, then a graceful transport disconnect. The record
     // stays until the transport reports the disconnect.
     void Close(Session& session, msg::LeaveReason reason, std::uint32_t code);
@@ -128,8 +139,10 @@ struct RoomServer::Impl {
     void SweepAddresses(std::uint64_t now);
     // Refuses a new connection that is over its address's limits; true when it was refused.
     bool RefuseConnection(Session& session, std::uint64_t now);
-    // Takes a relayed message's cost, once per receiver, from the sender's fan-out budget.
-    bool ChargeFanOut(Session& sender, std::size_t receivers, std::size_t bytes);
+    // Takes a relayed message's cost, once per receiver, from the sender's fan-out budget and,
+    // with `room`, from the room's. Over the room's budget is refused without being held against
+    // the sender (its room mates spent it).
+    bool ChargeFanOut(Session& sender, Room* room, std::size_t receivers, std::size_t bytes);
     // Measures the transport queues of the receivers sent enough to since their last measure;
     // one over the bound is measured again after the grace (DropIfNotReading).
     void CheckQueues();
@@ -213,6 +226,8 @@ struct RoomServer::Impl {
     Lobby& LobbyFor(const std::string& appVersion);
     void DropLobbyIfUnused(Lobby* lobby);
     msg::RoomList ListOf(Lobby& lobby) const;
+    // The lobby's room list, encoded; null when it cannot be.
+    const std::vector<std::uint8_t>* EncodedList(Lobby& lobby);
     void SendRoomList(Session& session);
     void PushRoomLists(std::uint64_t now);
     void EnterLobby(Session& session);
@@ -234,7 +249,17 @@ struct RoomServer::Impl {
     bool CanGrantBlock(const Room& room) const;
     // What a late joiner must learn before live traffic, in this order: creations with their
     // current owners, destroyed scene views, scene views with another owner, buffered calls.
+    // Snapshots it for the session and starts sending it (PaceReplay).
     void Replay(Session& session, Room& room);
+    // Sends the next steps of a session's replay, then what waited behind it, while its
+    // transport queue is under the window; ends the replay when everything went.
+    void PaceReplay(Session& session);
+    void PaceReplays();
+    // Encodes one replay step from the room's state now; false when it is to be skipped.
+    bool ReplayStep(Room& room, const server::ReplayItem& item, std::vector<std::uint8_t>& bytes);
+    // Keeps a reliable message for a paced session.
+    void Hold(Session& session, std::span<const std::uint8_t> bytes);
+    void EndReplay(Session& session);
     void PurgeBuffered(Room& room, std::int32_t viewId);
     void RemoveView(Room& room, std::int32_t viewId);
     // Whether a view exists in the room: a created view that is alive, or a scene view that was
@@ -252,7 +277,8 @@ struct RoomServer::Impl {
 
     // ----- relay: calls, streams, voice, properties (RoomServerRelay.cpp) -----
 
-    void QueueStream(Session& to, const msg::StreamEntry& entry);
+    // Keeps a stream write for everybody in the room but its sender, until the next flush.
+    void QueueStream(Room& room, std::int32_t sender, const msg::StreamEntry& entry);
     // Sends each receiver's batched writes in packets that stay under a typical MTU.
     void FlushStreams();
     bool PropertiesFit(const Table& properties) const;

@@ -21,39 +21,62 @@ constexpr std::uint64_t kHandOverGraceMs = 1000;
 
 }  // namespace
 
-void RoomServer::Impl::QueueStream(Session& to, const msg::StreamEntry& entry) {
-    // A receiver that cannot keep up loses its oldest writes, never the server's memory.
-    if (to.pendingStreams.size() >= tunables::kMaxStreamEntries * 4u) {
-        to.pendingStreamBytes -= to.pendingStreams.front().data.size();
-        to.pendingStreams.erase(to.pendingStreams.begin());
+void RoomServer::Impl::QueueStream(Room& room, std::int32_t sender, const msg::StreamEntry& entry) {
+    // A room that holds its maximum until the next flush loses the newest writes, never the
+    // server's memory; the next writes of the same views replace them.
+    if (room.pendingStreams.size() >= config.maxRoomStreamEntries) {
+        ++counters.droppedStreams;
+        return;
     }
-    to.pendingStreams.push_back(entry);
-    to.pendingStreamBytes += entry.data.size();
+    const auto offset = static_cast<std::uint32_t>(room.streamBytes.size());
+    msg::AppendStreamEntry(entry.viewId, entry.data, room.streamBytes);
+    room.pendingStreams.push_back(
+        {offset, static_cast<std::uint32_t>(room.streamBytes.size() - offset), sender});
+    if (!room.streamsQueued) {
+        room.streamsQueued = true;
+        streamRooms.push_back(&room);
+    }
 }
 
 void RoomServer::Impl::FlushStreams() {
+    // Packets that stay under a typical MTU. Each entry was encoded once, when it came in; a
+    // receiver's packet copies the entries of everybody but itself.
     constexpr std::size_t kPacketBudget = 1200;
-    for (auto& [peer, session] : sessions) {
-        if (session->pendingStreams.empty()) continue;
-        Session& receiver = *session;
-        msg::StreamRelay relay;
-        std::size_t bytes = 3;
-        auto send = [&] {
-            if (relay.entries.empty()) return;
-            Send(receiver, relay, Channel::Sequenced);
-            relay.entries.clear();
-            bytes = 3;
-        };
-        for (msg::StreamEntry& entry : session->pendingStreams) {
-            const std::size_t size = 6 + entry.data.size();
-            if (bytes + size > kPacketBudget || relay.entries.size() >= tunables::kMaxStreamEntries) send();
-            relay.entries.push_back(std::move(entry));
-            bytes += size;
+    std::vector<std::uint8_t>& packet = streamPacket;
+    for (Room* room : streamRooms) {
+        for (Actor& actor : room->actors) {
+            if (!actor.session) continue;
+            Session& receiver = *actor.session;
+            std::uint16_t count = 0;
+            auto begin = [&] {
+                packet.clear();
+                packet.push_back(static_cast<std::uint8_t>(msg::MessageKind::StreamRelay));
+                packet.push_back(0);
+                packet.push_back(0);
+                count = 0;
+            };
+            auto send = [&] {
+                if (count == 0) return;
+                packet[msg::kStreamRelayCountOffset] = static_cast<std::uint8_t>(count);
+                packet[msg::kStreamRelayCountOffset + 1] = static_cast<std::uint8_t>(count >> 8);
+                SendBytes(receiver, Channel::Sequenced, packet);
+                begin();
+            };
+            begin();
+            for (const Room::PendingStream& entry : room->pendingStreams) {
+                if (entry.sender == actor.number) continue;
+                if (packet.size() + entry.size > kPacketBudget || count >= tunables::kMaxStreamEntries) send();
+                packet.insert(packet.end(), room->streamBytes.begin() + entry.offset,
+                              room->streamBytes.begin() + entry.offset + entry.size);
+                ++count;
+            }
+            send();
         }
-        send();
-        session->pendingStreams.clear();
-        session->pendingStreamBytes = 0;
+        room->pendingStreams.clear();
+        room->streamBytes.clear();
+        room->streamsQueued = false;
     }
+    streamRooms.clear();
 }
 
 bool RoomServer::Impl::PropertiesFit(const Table& properties) const {
@@ -85,9 +108,9 @@ void RoomServer::Impl::Handle(Session& session, msg::SetPlayerProperties& m) {
                "properties of actor " + std::to_string(m.actor) + " over the size limit");
         return;
     }
-    if (!ChargeFanOut(session, op.room->actors.size(), handlingBytes)) return;
+    if (!ChargeFanOut(session, op.room, op.room->actors.size(), handlingBytes)) return;
     target->properties = std::move(updated);
-    Broadcast(*op.room, msg::PlayerPropertiesChanged{m.actor, op.actor->number, m.properties});
+    Broadcast(*op.room, msg::PlayerPropertiesChanged{m.actor, op.actor->number, std::move(m.properties)});
 }
 
 void RoomServer::Impl::Handle(Session& session, msg::AddPlayerProperty& m) {
@@ -111,7 +134,7 @@ void RoomServer::Impl::Handle(Session& session, msg::AddPlayerProperty& m) {
         Refuse(session, Refusal::TooLarge, ErrorCode::TooLarge, "properties over the size limit");
         return;
     }
-    if (!ChargeFanOut(session, op.room->actors.size(), handlingBytes)) return;
+    if (!ChargeFanOut(session, op.room, op.room->actors.size(), handlingBytes)) return;
     target->properties = std::move(updated);
     Broadcast(*op.room,
               msg::PlayerPropertiesChanged{m.actor, op.actor->number, Value(Table{{m.key, result}})});
@@ -126,8 +149,9 @@ void RoomServer::Impl::Handle(Session& session, msg::Rpc& m) {
         return;
     }
     if (!Check(session, m.kKind, op, m.viewId)) return;
+    // The relay is the call's own bytes with the sender in place of the target.
     std::vector<std::uint8_t>& relay = relayBytes;
-    if (!Encode(msg::RpcRelay{m.viewId, op.actor->number, m.handler, m.args}, relay)) return;
+    if (!msg::RelayOfRpc(handling, op.actor->number, relay)) return;
     const std::size_t receivers = m.target == msg::RpcTarget::MasterClient ? 1 : op.room->actors.size() - 1;
     if (m.target == msg::RpcTarget::AllBuffered &&
         op.actor->bufferedCalls >= config.maxBufferedCallsPerActor) {
@@ -135,7 +159,7 @@ void RoomServer::Impl::Handle(Session& session, msg::Rpc& m) {
                "a buffered call " + Quote(m.handler) + " over the player's cap");
         return;
     }
-    if (!ChargeFanOut(session, receivers, relay.size())) return;
+    if (!ChargeFanOut(session, op.room, receivers, relay.size())) return;
     switch (m.target) {
         case msg::RpcTarget::All:
         case msg::RpcTarget::Others:
@@ -167,7 +191,8 @@ void RoomServer::Impl::Handle(Session& session, msg::Rpc& m) {
 void RoomServer::Impl::Handle(Session& session, msg::StreamData& m) {
     RoomOp op;
     if (!Check(session, m.kKind, op)) return;
-    if (!ChargeFanOut(session, (op.room->actors.size() - 1) * m.entries.size(),
+    // Streams are coalesced per receiver and bounded per room: only the sender's budget pays.
+    if (!ChargeFanOut(session, nullptr, (op.room->actors.size() - 1) * m.entries.size(),
                       handlingBytes / std::max<std::size_t>(1, m.entries.size())))
         return;
     bool refused = false;
@@ -181,9 +206,7 @@ void RoomServer::Impl::Handle(Session& session, msg::StreamData& m) {
                 refused = true;
             continue;
         }
-        for (Actor& other : op.room->actors) {
-            if (other.number != op.actor->number && other.session) QueueStream(*other.session, entry);
-        }
+        if (op.room->actors.size() > 1) QueueStream(*op.room, op.actor->number, entry);
     }
     // One refusal per message: an owner change in flight costs an honest sender a few at most.
     if (refused)
@@ -196,8 +219,8 @@ void RoomServer::Impl::Handle(Session& session, msg::VoiceData& m) {
     RoomOp op;
     if (!Check(session, m.kKind, op)) return;
     std::vector<std::uint8_t>& relay = relayBytes;
-    if (!Encode(msg::VoiceRelay{op.actor->number, m.frame}, relay)) return;
-    if (!ChargeFanOut(session, op.room->actors.size() - 1, relay.size())) return;
+    if (!msg::RelayOfVoice(handling, op.actor->number, relay)) return;
+    if (!ChargeFanOut(session, op.room, op.room->actors.size() - 1, relay.size())) return;
     BroadcastBytes(*op.room, relay, op.actor->number, Channel::Voice);
 }
 

@@ -73,8 +73,19 @@ msg::RoomList RoomServer::Impl::ListOf(Lobby& lobby) const {
     return list;
 }
 
+const std::vector<std::uint8_t>* RoomServer::Impl::EncodedList(Lobby& lobby) {
+    // Encoded once per change, whatever the number of connections that enter the lobby meanwhile.
+    if (!lobby.listFresh) {
+        if (!Encode(ListOf(lobby), lobby.listBytes)) return nullptr;
+        lobby.listFresh = true;
+    }
+    return &lobby.listBytes;
+}
+
 void RoomServer::Impl::SendRoomList(Session& session) {
-    if (session.lobby) Send(session, ListOf(*session.lobby));
+    if (!session.lobby) return;
+    if (const std::vector<std::uint8_t>* bytes = EncodedList(*session.lobby))
+        SendBytes(session, Channel::Reliable, *bytes);
 }
 
 void RoomServer::Impl::PushRoomLists(std::uint64_t now) {
@@ -83,10 +94,10 @@ void RoomServer::Impl::PushRoomLists(std::uint64_t now) {
         lobby->dirty = false;
         lobby->lastPushMs = now;
         if (lobby->members.empty()) continue;
-        std::vector<std::uint8_t> bytes;
-        if (!Encode(ListOf(*lobby), bytes)) continue;
+        const std::vector<std::uint8_t>* bytes = EncodedList(*lobby);
+        if (!bytes) continue;
         for (Session* member : lobby->members)
-            SendBytes(*member, Channel::Reliable, bytes);
+            SendBytes(*member, Channel::Reliable, *bytes);
     }
 }
 
@@ -128,7 +139,7 @@ void RoomServer::Impl::JoinRoomAs(Session& session, Room& room, std::string nick
         room.master = added.number;
         WatchMaster(room);
     }
-    room.lobby->dirty = true;
+    room.lobby->Changed();
 
     msg::Joined joined;
     joined.roomName = room.name;
@@ -159,15 +170,15 @@ void RoomServer::Impl::LeaveCurrent(Session& session, LeaveReason reason) {
     const std::int32_t leaver = session.actor;
     session.room = nullptr;
     session.actor = 0;
-    session.pendingStreams.clear();
-    session.pendingStreamBytes = 0;
+    // What its replay still had to send, and what waited behind it, was about this room.
+    EndReplay(session);
 
     auto it = std::find_if(room.actors.begin(), room.actors.end(),
                            [&](const Actor& a) { return a.number == leaver; });
     if (it == room.actors.end()) return;
     const std::string nickname = it->nickname;
     room.actors.erase(it);
-    room.lobby->dirty = true;
+    room.lobby->Changed();
     Log(engine::LogLevel::Info, "leave: actor " + std::to_string(leaver) + " " + Quote(nickname) + " left " +
                                     Quote(room.name) + " (" +
                                     (reason == LeaveReason::Left           ? "left"
@@ -223,7 +234,8 @@ void RoomServer::Impl::RemoveRoom(Room& room) {
             --record->second.rooms;
         DropAddressIfUnused(room.creatorAddress);
     }
-    lobby.dirty = true;
+    lobby.Changed();
+    if (room.streamsQueued) std::erase(streamRooms, &room);
     std::erase_if(lobby.rooms, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
     --roomCount;
 }
@@ -274,6 +286,9 @@ void RoomServer::Impl::Handle(Session& session, msg::CreateRoom& m) {
     room->order = nextRoomOrder++;
     room->failedJoins =
         TokenBucket(config.failedJoinsPerSecondPerRoom, 2 * config.failedJoinsPerSecondPerRoom, Now());
+    room->fanOutMessages =
+        TokenBucket(config.roomFanOutMessagesPerSecond, config.roomFanOutMessageBurst, Now());
+    room->fanOutBytes = TokenBucket(config.roomFanOutBytesPerSecond, config.roomFanOutByteBurst, Now());
     if (address) {
         room->creatorAddress = session.address;
         ++address->rooms;
@@ -295,7 +310,7 @@ void RoomServer::Impl::Handle(Session& session, msg::CreateRoom& m) {
     Room& created = *room;
     lobby.rooms.push_back(std::move(room));
     ++roomCount;
-    lobby.dirty = true;
+    lobby.Changed();
     Log(engine::LogLevel::Info, "room " + Quote(created.name) + " created by " + Who(session) + " for " +
                                     std::to_string(created.maxPlayers) + " players" +
                                     (created.HasPassword() ? ", with a password" : ""));

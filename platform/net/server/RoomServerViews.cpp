@@ -39,24 +39,117 @@ bool RoomServer::Impl::CanGrantBlock(const Room& room) const {
 }
 
 void RoomServer::Impl::Replay(Session& session, Room& room) {
+    using Kind = ReplayItem::Kind;
+    EndReplay(session);
+    std::vector<ReplayItem>& items = session.replay;
     std::vector<const View*> created;
     for (const auto& [id, view] : room.views) {
         if (!view.scene) created.push_back(&view);
     }
     std::sort(created.begin(), created.end(),
               [](const View* a, const View* b) { return a->order < b->order; });
-    for (const View* view : created) {
-        Send(session,
-             msg::Instantiated{view->id, view->creator, view->owner, view->templateName, view->roomOwned,
-                               view->policy, view->position, view->rotation, view->data});
-    }
+    items.reserve(created.size() + room.destroyedSceneViews.size() + room.buffered.size());
+    for (const View* view : created)
+        items.push_back({Kind::Created, static_cast<std::uint64_t>(view->id)});
     for (std::int32_t id : room.destroyedSceneViews)
-        Send(session, msg::Destroyed{id, 0});
+        items.push_back({Kind::DestroyedScene, static_cast<std::uint64_t>(id)});
     for (const auto& [id, view] : room.views) {
-        if (view.scene && view.owner != 0) Send(session, msg::OwnershipChanged{id, view.owner, 0, 0});
+        if (view.scene && view.owner != 0) items.push_back({Kind::OwnedScene, static_cast<std::uint64_t>(id)});
     }
     for (const auto& [seq, call] : room.buffered)
-        SendBytes(session, Channel::Reliable, call.relay);
+        items.push_back({Kind::BufferedCall, seq});
+    if (items.empty()) return;
+    session.replayNext = 0;
+    session.pacing = true;
+    replaying.push_back(&session);
+    PaceReplay(session);
+}
+
+bool RoomServer::Impl::ReplayStep(Room& room, const ReplayItem& item, std::vector<std::uint8_t>& bytes) {
+    using Kind = ReplayItem::Kind;
+    const auto id = static_cast<std::int32_t>(item.key);
+    switch (item.kind) {
+        case Kind::Created: {
+            // As the view is now: an owner change since the join also waits behind the replay.
+            auto it = room.views.find(id);
+            if (it == room.views.end() || it->second.scene) return false;
+            const View& view = it->second;
+            return Encode(msg::Instantiated{view.id, view.creator, view.owner, view.templateName, view.roomOwned,
+                                            view.policy, view.position, view.rotation, view.data},
+                          bytes);
+        }
+        case Kind::DestroyedScene:
+            return room.destroyedSceneViews.count(id) != 0 && Encode(msg::Destroyed{id, 0}, bytes);
+        case Kind::OwnedScene: {
+            auto it = room.views.find(id);
+            if (it == room.views.end() || !it->second.scene || it->second.owner == 0) return false;
+            return Encode(msg::OwnershipChanged{id, it->second.owner, 0, 0}, bytes);
+        }
+        case Kind::BufferedCall: {
+            auto it = room.buffered.find(item.key);
+            if (it == room.buffered.end()) return false;
+            bytes = it->second.relay;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RoomServer::Impl::PaceReplay(Session& session) {
+    if (!session.pacing || session.state == Session::State::Closing || !session.room) return;
+    Room& room = *session.room;
+    if (session.held.empty() && session.replayNext == session.replay.size()) return EndReplay(session);
+    // What the joiner has not acknowledged yet, and what was queued for it since.
+    std::size_t queued = host->QueuedBytes(session.peer);
+    std::vector<std::uint8_t>& bytes = sendBytes;
+    auto put = [&](std::span<const std::uint8_t> message) {
+        if (!host->Send(session.peer, Channel::Reliable, message)) return;
+        ++counters.messagesOut;
+        counters.bytesOut += message.size();
+        queued += message.size();
+    };
+    while (queued < config.sendWindowBytes && session.replayNext < session.replay.size()) {
+        const ReplayItem& item = session.replay[session.replayNext++];
+        if (ReplayStep(room, item, bytes)) put(bytes);
+    }
+    while (queued < config.sendWindowBytes && !session.held.empty() &&
+           session.replayNext == session.replay.size()) {
+        put(session.held.front());
+        session.heldBytes -= session.held.front().size();
+        session.held.pop_front();
+    }
+    if (session.replayNext == session.replay.size() && session.held.empty()) EndReplay(session);
+}
+
+void RoomServer::Impl::PaceReplays() {
+    // PaceReplay may end replays (and so shorten the list): walk a copy.
+    std::vector<Session*> under = replaying;
+    for (Session* session : under)
+        PaceReplay(*session);
+}
+
+void RoomServer::Impl::Hold(Session& session, std::span<const std::uint8_t> bytes) {
+    if (session.heldBytes + bytes.size() > config.maxHeldBytesPerClient) {
+        // It does not take its replay while the room goes on: disconnected at the next timers
+        // (not here, in the middle of a broadcast to its room).
+        if (!session.heldOver) {
+            session.heldOver = true;
+            timers.push(Timer{Now(), session.peer, TimerKind::Held});
+        }
+        return;
+    }
+    session.held.emplace_back(bytes.begin(), bytes.end());
+    session.heldBytes += bytes.size();
+}
+
+void RoomServer::Impl::EndReplay(Session& session) {
+    if (!session.pacing) return;
+    session.pacing = false;
+    session.replay = {};
+    session.replayNext = 0;
+    session.held = {};
+    session.heldBytes = 0;
+    std::erase(replaying, &session);
 }
 
 void RoomServer::Impl::PurgeBuffered(Room& room, std::int32_t viewId) {
@@ -213,7 +306,7 @@ void RoomServer::Impl::Handle(Session& session, msg::Instantiate& m) {
         Refuse(session, Refusal::TooLarge, ErrorCode::TooLarge, what + " over the creation data limit");
         return;
     }
-    if (!ChargeFanOut(session, op.room->actors.size() - 1, bytes)) return;
+    if (!ChargeFanOut(session, op.room, op.room->actors.size() - 1, bytes)) return;
     block->used.set(slot);
     ++block->usedCount;
     View view;

@@ -57,6 +57,17 @@ struct ServerConfig {
     std::uint32_t fanOutMessageBurst = tunables::kFanOutMessageBurst;
     std::uint32_t fanOutBytesPerSecond = tunables::kFanOutBytesPerSecond;
     std::uint32_t fanOutByteBurst = tunables::kFanOutByteBurst;
+    // What all the players of one room may make the server relay, once per receiver.
+    std::uint32_t roomFanOutMessagesPerSecond = tunables::kRoomFanOutMessagesPerSecond;
+    std::uint32_t roomFanOutMessageBurst = tunables::kRoomFanOutMessageBurst;
+    std::uint32_t roomFanOutBytesPerSecond = tunables::kRoomFanOutBytesPerSecond;
+    std::uint32_t roomFanOutByteBurst = tunables::kRoomFanOutByteBurst;
+    std::uint32_t maxRoomStreamEntries = tunables::kMaxRoomStreamEntries;
+    // What may be queued at a client's transport: a late joiner's replay goes while less is, and a
+    // client over it gets its reliable messages held by the server; what is held is bounded (over
+    // it, the client does not read and is disconnected).
+    std::uint32_t sendWindowBytes = tunables::kSendWindowBytes;
+    std::uint32_t maxHeldBytesPerClient = tunables::kMaxHeldBytesPerClient;
     // Bytes queued for one client before it counts as not reading and is disconnected.
     std::uint32_t maxQueuedBytesPerClient = tunables::kMaxQueuedBytesPerClient;
     std::uint32_t queueGraceMs = tunables::kQueueGraceMs;  // ms a queue may stay over it

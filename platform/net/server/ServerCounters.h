@@ -52,6 +52,12 @@ struct ServerCounters {
     std::uint64_t throttledJoins = 0;      // joins refused unchecked: too many wrong passwords
     std::uint64_t refusedConnections = 0;  // over an address's connection or handshake limit
     std::uint64_t masterMoves = 0;         // master client role moved by the server (silence)
+    // Relayed messages refused because their room's relay budget was spent (also counted in
+    // refusals as rate-limited), and stream writes dropped because their room held its maximum.
+    std::uint64_t roomFanOutRefusals = 0;
+    std::uint64_t droppedStreams = 0;
+    // Clients found over the send window, whose reliable messages then waited at the server.
+    std::uint64_t pacedClients = 0;
 
     std::uint64_t Refused(Refusal refusal) const { return refusals[static_cast<std::size_t>(refusal)]; }
     std::uint64_t TotalRefused() const {

@@ -32,6 +32,13 @@ struct AddressRecord {
     std::uint64_t lastUsedMs = 0;
 };
 
+// One step of a late joiner's replay.
+struct ReplayItem {
+    enum class Kind : std::uint8_t { Created, DestroyedScene, OwnedScene, BufferedCall };
+    Kind kind = Kind::Created;
+    std::uint64_t key = 0;  // the view id, or the buffered call's sequence
+};
+
 // One connection.
 struct Session {
     enum class State : std::uint8_t { Handshake, Lobby, Room, Closing };
@@ -70,9 +77,18 @@ struct Session {
     std::uint32_t windowLogLines = 0;
     std::uint64_t refusals = 0;
 
-    // Stream writes relayed to this client at the next flush.
-    std::vector<msg::StreamEntry> pendingStreams;
-    std::size_t pendingStreamBytes = 0;
+    // Paced sending: a late joiner's replay, and a client whose transport queue was found over
+    // the send window. `replay` is what the joiner must still be sent, in order, each step made
+    // from the room's state when its turn comes (a view destroyed meanwhile is skipped; its
+    // destruction waits in `held`). While paced, reliable messages for the client wait in `held`
+    // and go as the client acknowledges what it was sent.
+    std::vector<ReplayItem> replay;
+    std::size_t replayNext = 0;
+    std::deque<std::vector<std::uint8_t>> held;
+    std::size_t heldBytes = 0;
+    bool pacing = false;    // in the server's list of paced sessions
+    bool heldOver = false;  // more was held than the bound: to be disconnected
+    bool Paced() const { return pacing; }
 };
 
 // A block of view ids handed to one player, with the ids it has used.
@@ -158,6 +174,20 @@ struct Room {
     std::map<std::uint64_t, BufferedCall> buffered;  // by sequence: the order they were sent
     std::vector<OwnershipRequest> ownershipRequests;
 
+    // What all its players' relayed messages may cost, once per receiver.
+    TokenBucket fanOutMessages;
+    TokenBucket fanOutBytes;
+    // State-stream writes since the last flush: their encoded entries (view id, length, data) in
+    // arrival order, each once whatever the number of receivers, and who wrote each.
+    struct PendingStream {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+        std::int32_t sender = 0;
+    };
+    std::vector<std::uint8_t> streamBytes;
+    std::vector<PendingStream> pendingStreams;
+    bool streamsQueued = false;  // in the server's list of rooms to flush
+
     Actor* FindActor(std::int32_t number) {
         for (Actor& actor : actors) {
             if (actor.number == number) return &actor;
@@ -171,8 +201,16 @@ struct Lobby {
     std::string appVersion;
     std::vector<std::unique_ptr<Room>> rooms;  // creation order
     std::set<Session*> members;                // connections in the lobby, not in a room
-    bool dirty = false;
+    bool dirty = false;  // changed since the last push
     std::uint64_t lastPushMs = 0;
+    // The room list as last encoded, while nothing changed since.
+    std::vector<std::uint8_t> listBytes;
+    bool listFresh = false;
+
+    void Changed() {
+        dirty = true;
+        listFresh = false;
+    }
 
     Room* FindRoom(std::string_view name) {
         for (auto& room : rooms) {

@@ -141,5 +141,40 @@ TEST(MessageCodecTest, EncoderRefusesFieldsOverTheirCaps) {
     EXPECT_EQ(out, Bytes{0x42});
 }
 
+// The server makes relays from the bytes it received: they must be what encoding the relay gives.
+TEST(MessageCodecTest, RelaysMadeFromTheReceivedBytesEqualTheEncodedRelays) {
+    Table table;
+    table.Set("hp", Value(std::int32_t{80}));
+    table.Set("name", Value(std::string("Bo")));
+    const std::vector<Value> arguments = {
+        Value(),
+        Value(Array{}),
+        Value(Array{12.5f, std::string("shooter"), std::int64_t{-7}}),
+        Value(Array{Value(table), Value(Array{Value(true), Value(engine::Vector3{1, -2, 3})})}),
+    };
+    for (const Value& args : arguments) {
+        Bytes rpc, expected, relay;
+        ASSERT_EQ(EncodeMessage(Rpc{-1000, RpcTarget::AllBuffered, "TakeDamage", args}, rpc), CodecError::None);
+        ASSERT_EQ(EncodeMessage(RpcRelay{-1000, 77, "TakeDamage", args}, expected), CodecError::None);
+        ASSERT_TRUE(RelayOfRpc(rpc, 77, relay));
+        EXPECT_EQ(relay, expected);
+    }
+    for (const Bytes& frame : {Bytes{}, Bytes{1, 2, 3}, Bytes(1024, 0xab)}) {
+        Bytes voice, expected, relay;
+        ASSERT_EQ(EncodeMessage(VoiceData{frame}, voice), CodecError::None);
+        ASSERT_EQ(EncodeMessage(VoiceRelay{-5, frame}, expected), CodecError::None);
+        ASSERT_TRUE(RelayOfVoice(voice, -5, relay));
+        EXPECT_EQ(relay, expected);
+    }
+    Bytes stream = {static_cast<std::uint8_t>(MessageKind::StreamRelay), 2, 0}, expected;
+    AppendStreamEntry(1001, Bytes{9, 8, 7}, stream);
+    AppendStreamEntry(-3, Bytes(300, 1), stream);
+    ASSERT_EQ(EncodeMessage(StreamRelay{{{1001, {9, 8, 7}}, {-3, Bytes(300, 1)}}}, expected), CodecError::None);
+    EXPECT_EQ(stream, expected);
+    Bytes out;
+    EXPECT_FALSE(RelayOfRpc(Bytes{static_cast<std::uint8_t>(MessageKind::Ping), 0, 0, 0, 0, 0}, 1, out));
+    EXPECT_FALSE(RelayOfVoice(Bytes{}, 1, out));
+}
+
 }  // namespace
 }  // namespace net::msg

@@ -271,14 +271,11 @@ TEST(FanOutTest, ABroadcastsCostIsChargedToItsSenderOncePerReceiver) {
 
 TEST(SendQueueTest, APeerThatDoesNotReadIsDisconnectedAndTheRoomGoesOn) {
     RoomScenario world({}, [](ServerConfig& c) { c.maxQueuedBytesPerClient = 32 * 1024; });
-    Peer& a = world.AddPeer("a");
-    Peer& stuck = world.AddPeer("stuck");
-    Peer& c = world.AddPeer("c");
-    ASSERT_TRUE(world.Create(a, Named("Arena")));
-    ASSERT_TRUE(world.Join(stuck, "Arena"));
-    ASSERT_TRUE(world.Join(c, "Arena"));
-    const std::int32_t view = a.client.Instantiate("Radio", false, OwnershipPolicy::Fixed, {}, {}, Value());
-    world.Run(200);
+    const testing::ThreeInArena three = testing::MakeThreeInArena(world, "stuck");
+    Peer& a = *three.a;
+    Peer& stuck = *three.b;
+    Peer& c = *three.c;
+    const std::int32_t view = three.view;
     stuck.paused = true;
     for (int i = 0; i < 100; ++i)
         a.client.SendRpc(view, msg::RpcTarget::Others, "Say", Value(Array{std::string(1000, 'x')}));

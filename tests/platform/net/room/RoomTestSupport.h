@@ -154,4 +154,27 @@ private:
     std::vector<std::unique_ptr<Peer>> peers_;
 };
 
+// Three players in room "Arena", `a` its creator, `b` between them in join order, and a view of
+// `a` ("Radio") that everybody knows.
+struct ThreeInArena {
+    Peer* a = nullptr;
+    Peer* b = nullptr;
+    Peer* c = nullptr;
+    std::int32_t view = 0;
+};
+inline ThreeInArena MakeThreeInArena(RoomScenario& world, const std::string& middle) {
+    ThreeInArena three;
+    three.a = &world.AddPeer("a");
+    three.b = &world.AddPeer(middle);
+    three.c = &world.AddPeer("c");
+    CreateRoomOptions options;
+    options.name = "Arena";
+    EXPECT_TRUE(world.Create(*three.a, options));
+    EXPECT_TRUE(world.Join(*three.b, "Arena"));
+    EXPECT_TRUE(world.Join(*three.c, "Arena"));
+    three.view = three.a->client.Instantiate("Radio", false, msg::OwnershipPolicy::Fixed, {}, {}, Value());
+    world.Run(200);
+    return three;
+}
+
 }  // namespace net::testing
