@@ -4,12 +4,17 @@
 // CPU use and its message rates. By default the server runs in this process (its own thread, so
 // that its CPU time is measured alone); --server 127.0.0.1:PORT targets a running one instead.
 // With --server-pid it also reads that process's CPU time and resident memory from /proc.
-// Bounded in count and time: it stops by itself.
+// --processes spreads the clients over several processes (each with --threads threads), so that
+// the load generator is not what limits the figures; the latencies are merged before the
+// percentiles are taken. Bounded in count and time: it stops by itself.
 //
 //   netload --clients 1000 --rooms 100 --seconds 10 --rate 10
+//   netload --clients 3000 --rooms 300 --processes 4 --server 127.0.0.1:7350 --server-pid 1234
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -20,8 +25,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/net/client/RoomClient.h"
@@ -48,6 +55,7 @@ struct Settings {
     double seconds = 10;
     int rate = 10;
     int threads = 4;
+    int processes = 1;
     std::string server;
     int serverPid = 0;
     // Extra clients in a room of their own that set player properties as fast as --flood-rate:
@@ -100,15 +108,25 @@ struct LoadClient {
     bool flooder = false;
     Clock::time_point nextFlood{};
     std::int32_t floodCount = 0;
+    bool counted = false;  // in flags.inRoom (once, whatever the reconnections)
 };
 
-struct Shared {
+// What every client process sees: in memory shared between the processes (lock-free atomics
+// only), made before the fork.
+struct Flags {
     std::atomic<bool> stop{false};
-    std::atomic<bool> measuring{false};
+    // 0: not measuring; 1: measuring; 2: measuring while the flooders flood.
+    std::atomic<int> phase{0};
     std::atomic<int> inRoom{0};
+};
+
+// What one process's threads gathered.
+struct Shared {
+    Flags* flags = nullptr;
     std::mutex mutex;
-    std::vector<double> rpcLatencyMs;
-    std::vector<double> streamLatencyMs;
+    // Indexed by phase (1 quiet, 2 flooded).
+    std::vector<double> rpcLatencyMs[3];
+    std::vector<double> streamLatencyMs[3];
     std::uint64_t bytesDown = 0;
 };
 
@@ -117,10 +135,15 @@ void PutTime(std::vector<std::uint8_t>& bytes, std::int64_t us) {
     std::memcpy(bytes.data() + 13, &us, 8);
 }
 
-void RunClients(const Settings& settings, const net::Address& server, int thread, Shared& shared) {
+// Runs the clients i in [first, end) with (i - first) % stride == slot: the measuring clients
+// spread over every thread of every client process, the flooders in a process of their own (so
+// that what they receive does not slow the clients that measure).
+void RunClients(const Settings& settings, const net::Address& server, int first, int end, int slot, int stride,
+                Shared& shared) {
+    Flags& flags = *shared.flags;
     const int perRoom = std::max(1, settings.clients / settings.rooms);
     std::vector<std::unique_ptr<LoadClient>> clients;
-    for (int i = thread; i < settings.clients + settings.flooders; i += settings.threads) {
+    for (int i = first + slot; i < end; i += stride) {
         net::ClientConfig config;
         config.host.log = [](engine::LogLevel, const std::string&) {};
         auto c = std::make_unique<LoadClient>(config);
@@ -131,14 +154,15 @@ void RunClients(const Settings& settings, const net::Address& server, int thread
         c->client.Connect(server, "netload", "bot" + std::to_string(i));
         clients.push_back(std::move(c));
     }
-    std::vector<double> rpc, stream;
+    std::vector<double> rpc[3], stream[3];
     std::uint64_t bytesAtStart = 0;
     bool counted = false;
     const auto interval = std::chrono::microseconds(1000000 / std::max(1, settings.rate));
-    while (!shared.stop) {
+    while (!flags.stop) {
         const auto now = Clock::now();
         bool busy = false;
-        const bool measuring = shared.measuring;
+        const int phase = flags.phase;
+        const bool measuring = phase != 0;
         if (measuring && !counted) {
             counted = true;
             for (auto& c : clients)
@@ -153,19 +177,19 @@ void RunClients(const Settings& settings, const net::Address& server, int thread
                 if (auto* call = std::get_if<net::event::RpcReceived>(&event)) {
                     if (measuring && call->args.size() == 1) {
                         if (const auto* sent = call->args[0].TryGet<std::int64_t>())
-                            rpc.push_back((NowUs() - *sent) / 1000.0);
+                            rpc[phase].push_back((NowUs() - *sent) / 1000.0);
                     }
                 } else if (auto* data = std::get_if<net::event::StreamReceived>(&event)) {
                     if (measuring && data->data.size() == 21) {
                         std::int64_t sent;
                         std::memcpy(&sent, data->data.data() + 13, 8);
-                        stream.push_back((NowUs() - sent) / 1000.0);
+                        stream[phase].push_back((NowUs() - sent) / 1000.0);
                     }
                 } else if (std::holds_alternative<net::event::JoinedRoom>(event) && c->flooder) {
-                    ++shared.inRoom;
+                    if (!std::exchange(c->counted, true)) ++flags.inRoom;
                     c->nextFlood = now;
                 } else if (std::holds_alternative<net::event::JoinedRoom>(event)) {
-                    ++shared.inRoom;
+                    if (!std::exchange(c->counted, true)) ++flags.inRoom;
                     c->view = client.Instantiate("Avatar", false, net::msg::OwnershipPolicy::Fixed, {}, {},
                                                  net::Value());
                     c->nextStream = now + std::chrono::microseconds(std::rand() % interval.count());
@@ -174,6 +198,12 @@ void RunClients(const Settings& settings, const net::Address& server, int thread
                     c->joinSent = false;
                     c->nextJoinTry = now + std::chrono::milliseconds(100);
                 }
+            }
+            // A connection that failed (a time-out while the machine was busy) is tried again.
+            if (client.State() == net::ClientState::Disconnected && now >= c->nextJoinTry) {
+                c->joinSent = false;
+                c->nextJoinTry = now + std::chrono::seconds(1);
+                client.Connect(server, "netload", "bot" + std::to_string(c->index));
             }
             if (client.InLobby() && !c->joinSent && now >= c->nextJoinTry) {
                 if (c->creator) {
@@ -185,8 +215,9 @@ void RunClients(const Settings& settings, const net::Address& server, int thread
                     c->joinSent = client.JoinRoom(c->room);
                 }
             }
-            if (client.InRoom() && c->flooder && measuring) {
+            if (client.InRoom() && c->flooder && phase == 2) {
                 const auto step = std::chrono::microseconds(1000000 / std::max(1, settings.floodRate));
+                if (now - c->nextFlood > std::chrono::milliseconds(100)) c->nextFlood = now;
                 for (int burst = 0; now >= c->nextFlood && burst < 64; ++burst) {
                     c->nextFlood += step;
                     client.SetPlayerProperties(client.LocalActor(),
@@ -219,8 +250,10 @@ void RunClients(const Settings& settings, const net::Address& server, int thread
     for (auto& c : clients)
         bytesAtEnd += c->client.Host() ? c->client.Host()->Stats().bytesReceived : 0;
     std::lock_guard lock(shared.mutex);
-    shared.rpcLatencyMs.insert(shared.rpcLatencyMs.end(), rpc.begin(), rpc.end());
-    shared.streamLatencyMs.insert(shared.streamLatencyMs.end(), stream.begin(), stream.end());
+    for (int p = 1; p <= 2; ++p) {
+        shared.rpcLatencyMs[p].insert(shared.rpcLatencyMs[p].end(), rpc[p].begin(), rpc[p].end());
+        shared.streamLatencyMs[p].insert(shared.streamLatencyMs[p].end(), stream[p].begin(), stream[p].end());
+    }
     shared.bytesDown += bytesAtEnd - bytesAtStart;
 }
 
@@ -242,7 +275,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1.0, 86400.0));
     app.add_option("--rate", settings.rate, "state-stream sends per second per client")
         ->check(CLI::Range(1, 60));
-    app.add_option("--threads", settings.threads, "client threads")->check(CLI::Range(1, 32));
+    app.add_option("--threads", settings.threads, "client threads per process")->check(CLI::Range(1, 32));
+    app.add_option("--processes", settings.processes,
+                   "client processes (the clients are spread over them; their figures are merged)")
+        ->check(CLI::Range(1, 64));
     app.add_option("--server", settings.server,
                    "a running server at 127.0.0.1:PORT (default: one in this process)");
     app.add_option("--flooders", settings.flooders,
@@ -280,7 +316,67 @@ int main(int argc, char** argv) {
         server = net::RoomServer::Create(config);
         if (!server) return 1;
         address.port = server->Port();
-        // Serviced on a steady 1 ms tick, as the daemon is.
+    }
+
+    // The flags live in memory every client process shares; each process sends what it gathered
+    // back through a pipe once told to stop.
+    void* mapped = mmap(nullptr, sizeof(Flags), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return 1;
+    Flags& flags = *new (mapped) Flags;
+    // Processes 0 .. processes-1 run the measuring clients; one more runs the flooders.
+    const int stride = settings.processes * settings.threads;
+    const int flood = settings.flooders > 0 ? 1 : 0;
+    auto runProcess = [&](int process, Shared& shared) {
+        shared.flags = &flags;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < settings.threads; ++t) {
+            if (process == settings.processes)
+                threads.emplace_back(RunClients, std::cref(settings), address, settings.clients,
+                                     settings.clients + settings.flooders, t, settings.threads, std::ref(shared));
+            else
+                threads.emplace_back(RunClients, std::cref(settings), address, 0, settings.clients,
+                                     process * settings.threads + t, stride, std::ref(shared));
+        }
+        for (std::thread& t : threads)
+            t.join();
+    };
+    struct Child {
+        pid_t pid = 0;
+        int pipe = -1;
+    };
+    std::vector<Child> children;
+    for (int p = 1; p < settings.processes + flood; ++p) {
+        int fds[2];
+        if (pipe(fds) != 0) return 1;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            Shared shared;
+            runProcess(p, shared);
+            auto put = [&](const void* data, std::size_t size) {
+                const char* at = static_cast<const char*>(data);
+                while (size > 0) {
+                    const ssize_t n = write(fds[1], at, size);
+                    if (n <= 0) _exit(1);
+                    at += n;
+                    size -= static_cast<std::size_t>(n);
+                }
+            };
+            for (int phase = 1; phase <= 2; ++phase) {
+                for (const std::vector<double>* v : {&shared.rpcLatencyMs[phase], &shared.streamLatencyMs[phase]}) {
+                    const std::uint64_t n = v->size();
+                    put(&n, sizeof n);
+                    put(v->data(), n * sizeof(double));
+                }
+            }
+            put(&shared.bytesDown, sizeof shared.bytesDown);
+            _exit(0);
+        }
+        close(fds[1]);
+        children.push_back({pid, fds[0]});
+    }
+    if (server) {
+        // Serviced on a steady 1 ms tick, as the daemon is (started after the fork).
         serverThread = std::thread([&] {
             auto next = Clock::now();
             while (!serverStop) {
@@ -294,18 +390,16 @@ int main(int argc, char** argv) {
             }
         });
     }
-
     Shared shared;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < settings.threads; ++t)
-        threads.emplace_back(RunClients, std::cref(settings), address, t, std::ref(shared));
+    std::thread local([&] { runProcess(0, shared); });
 
     const auto start = Clock::now();
     const int everybody = settings.clients + settings.flooders;
-    while (shared.inRoom < everybody && Clock::now() - start < std::chrono::seconds(60))
+    while (flags.inRoom < everybody && Clock::now() - start < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const double setupSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("in rooms: %d of %d clients after %.1f s\n", shared.inRoom.load(), everybody, setupSeconds);
+    std::printf("in rooms: %d of %d clients after %.1f s (%d processes of %d threads)\n", flags.inRoom.load(),
+                everybody, setupSeconds, settings.processes, settings.threads);
     std::this_thread::sleep_for(std::chrono::seconds(1));  // let the first streams settle
 
     double cpuStart = server ? ThreadCpuSeconds(serverThread.native_handle()) : 0;
@@ -316,9 +410,14 @@ int main(int argc, char** argv) {
     }
     const net::ServerCounters countersStart = server ? server->Counters() : net::ServerCounters{};
     const auto measureStart = Clock::now();
-    shared.measuring = true;
+    // Quiet first; then, with flooders, as long again while they flood.
+    flags.phase = 1;
     std::this_thread::sleep_for(std::chrono::duration<double>(settings.seconds));
-    shared.measuring = false;
+    if (settings.flooders > 0) {
+        flags.phase = 2;
+        std::this_thread::sleep_for(std::chrono::duration<double>(settings.seconds));
+    }
+    flags.phase = 0;
     const double elapsed = std::chrono::duration<double>(Clock::now() - measureStart).count();
     double cpu = server ? ThreadCpuSeconds(serverThread.native_handle()) - cpuStart : 0;
     long rssEnd = 0;
@@ -327,22 +426,52 @@ int main(int argc, char** argv) {
         if (ProcessUsage(settings.serverPid, cpuEnd, rssEnd)) cpu = cpuEnd - cpuStart;
     }
     const net::ServerCounters countersEnd = server ? server->Counters() : net::ServerCounters{};
-    shared.stop = true;
-    for (std::thread& t : threads)
-        t.join();
+    const int inRoom = flags.inRoom.load();
+    flags.stop = true;
+    local.join();
+    for (Child& child : children) {
+        auto get = [&](void* data, std::size_t size) {
+            char* at = static_cast<char*>(data);
+            while (size > 0) {
+                const ssize_t n = read(child.pipe, at, size);
+                if (n <= 0) return false;
+                at += n;
+                size -= static_cast<std::size_t>(n);
+            }
+            return true;
+        };
+        bool ok = true;
+        for (int phase = 1; ok && phase <= 2; ++phase) {
+            for (std::vector<double>* v : {&shared.rpcLatencyMs[phase], &shared.streamLatencyMs[phase]}) {
+                std::uint64_t n = 0;
+                if (!(ok = get(&n, sizeof n))) break;
+                const std::size_t at = v->size();
+                v->resize(at + n);
+                if (!(ok = get(v->data() + at, n * sizeof(double)))) break;
+            }
+        }
+        std::uint64_t bytes = 0;
+        if (ok && get(&bytes, sizeof bytes)) shared.bytesDown += bytes;
+        else std::fprintf(stderr, "client process %d sent no figures\n", static_cast<int>(child.pid));
+        close(child.pipe);
+        waitpid(child.pid, nullptr, 0);
+    }
     serverStop = true;
     if (serverThread.joinable()) serverThread.join();
 
-    std::printf("measured %.1f s with %d clients in %d rooms at %d Hz\n", elapsed, shared.inRoom.load(),
-                settings.rooms, settings.rate);
-    std::printf("remote call relay latency: p50 %.2f ms, p99 %.2f ms (%zu samples)\n",
-                Percentile(shared.rpcLatencyMs, 0.5), Percentile(shared.rpcLatencyMs, 0.99),
-                shared.rpcLatencyMs.size());
-    std::printf("state stream relay latency: p50 %.2f ms, p99 %.2f ms (%zu samples)\n",
-                Percentile(shared.streamLatencyMs, 0.5), Percentile(shared.streamLatencyMs, 0.99),
-                shared.streamLatencyMs.size());
+    std::printf("measured %.1f s with %d clients in %d rooms at %d Hz\n", elapsed, inRoom, settings.rooms,
+                settings.rate);
+    for (int phase = 1; phase <= (settings.flooders > 0 ? 2 : 1); ++phase) {
+        const char* when = settings.flooders == 0 ? "" : phase == 1 ? " (quiet)" : " (one room flooded)";
+        std::vector<double>& rpc = shared.rpcLatencyMs[phase];
+        std::vector<double>& stream = shared.streamLatencyMs[phase];
+        std::printf("remote call relay latency%s: p50 %.2f ms, p99 %.2f ms (%zu samples)\n", when,
+                    Percentile(rpc, 0.5), Percentile(rpc, 0.99), rpc.size());
+        std::printf("state stream relay latency%s: p50 %.2f ms, p99 %.2f ms (%zu samples)\n", when,
+                    Percentile(stream, 0.5), Percentile(stream, 0.99), stream.size());
+    }
     std::printf("downstream per client: %.0f bytes/s (ENet payload and headers)\n",
-                static_cast<double>(shared.bytesDown) / elapsed / std::max(1, shared.inRoom.load()));
+                static_cast<double>(shared.bytesDown) / elapsed / std::max(1, inRoom));
     if (settings.serverPid) {
         std::printf("server CPU: %.1f %% of one core\n", 100.0 * cpu / elapsed);
         std::printf("server memory: %ld KB resident (%ld KB when measuring began)\n", rssEnd, rssStart);
@@ -354,5 +483,5 @@ int main(int argc, char** argv) {
                     static_cast<double>(countersEnd.messagesOut - countersStart.messagesOut) / elapsed,
                     static_cast<unsigned long long>(countersEnd.TotalRefused()));
     }
-    return shared.inRoom.load() == everybody ? 0 : 1;
+    return inRoom == everybody ? 0 : 1;
 }
