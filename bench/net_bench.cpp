@@ -1,17 +1,22 @@
 // Room service benchmarks, over real UDP on 127.0.0.1 with the server in its own thread (or, for
 // memory, its own process):
 //   Relay/RemoteCalls    remote calls relayed by the room server, 10 rooms of 10 clients
-//   Relay/RawEnet        the same traffic relayed by a bare ENet host: the ceiling for the above
+//   Relay/RawEnet        the same traffic relayed by a bare ENet host: the ceiling for the above.
+//                        Both use the same client code (the project's ENet transport, the same
+//                        send and receive loop), so that their ratio compares the servers.
 //   StreamDownstream     downstream bytes per second per client, 10 players streaming at 10 Hz
-//   IdleClientMemory     server memory per connected idle client
+//   IdleClientMemory     memory per connected idle client of the room-server daemon, in a fresh
+//                        process, its preallocated peer slots included
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,6 +26,7 @@
 #include "platform/net/client/RoomClient.h"
 #include "platform/net/protocol/MessageCodec.h"
 #include "platform/net/server/RoomServer.h"
+#include "platform/net/transport/CreateTransport.h"
 
 namespace {
 
@@ -144,36 +150,27 @@ bool Populate(Clients& clients, std::uint16_t port, int rooms, int perRoom) {
     return true;
 }
 
-void RemoteCalls(benchmark::State& state) {
-    ServerThread server(0);
-    Clients clients;
-    if (!Populate(clients, server.Port(), kRooms, kPerRoom)) {
-        state.SkipWithError("the clients did not get into their rooms");
-        return;
-    }
-    // Clients do what the raw relay's clients do: send pre-encoded calls and count what arrives,
-    // so that the two figures compare the relays.
-    std::vector<std::vector<std::uint8_t>> calls;
-    for (std::int32_t view : clients.views) {
-        calls.emplace_back();
-        net::msg::EncodeMessage(net::msg::Rpc{view, net::msg::RpcTarget::Others, "TakeDamage",
-                                              net::Value(net::Array{12.5f, "shooter"})},
-                                calls.back());
-    }
+// What both relay benchmarks time: every client sends kBurst calls, then the clients' transports
+// are serviced until every other member of each group of kPerRoom received them.
+template <class Send>
+void RelayBursts(benchmark::State& state, const std::vector<net::ITransport*>& hosts, Send send) {
     std::uint64_t received = 0;
     auto pump = [&] {
         net::TransportEvent event;
-        for (auto& c : clients.all) {
-            while (c->Host()->Service(0, event))
+        for (net::ITransport* host : hosts) {
+            while (host->Service(0, event))
                 received += event.type == net::EventType::Receive;
         }
     };
+    pump();
+    received = 0;
+    const std::uint64_t perBurst = std::uint64_t(hosts.size()) * kBurst * (kPerRoom - 1);
     std::uint64_t deliveries = 0;
     for (auto _ : state) {
-        const std::uint64_t goal = received + std::uint64_t(kRooms * kPerRoom) * kBurst * (kPerRoom - 1);
+        const std::uint64_t goal = received + perBurst;
         for (int b = 0; b < kBurst; ++b) {
-            for (std::size_t i = 0; i < clients.all.size(); ++i)
-                clients.all[i]->SendBytes(calls[i]);
+            for (std::size_t i = 0; i < hosts.size(); ++i)
+                send(i);
         }
         const auto deadline = Clock::now() + std::chrono::seconds(20);
         while (received < goal && Clock::now() < deadline)
@@ -182,10 +179,32 @@ void RemoteCalls(benchmark::State& state) {
             state.SkipWithError("relayed calls went missing");
             return;
         }
-        deliveries += std::uint64_t(kRooms * kPerRoom) * kBurst * (kPerRoom - 1);
+        deliveries += perBurst;
     }
     state.counters["deliveries_per_s"] =
         benchmark::Counter(static_cast<double>(deliveries), benchmark::Counter::kIsRate);
+}
+
+void RemoteCalls(benchmark::State& state) {
+    ServerThread server(0);
+    Clients clients;
+    if (!Populate(clients, server.Port(), kRooms, kPerRoom)) {
+        state.SkipWithError("the clients did not get into their rooms");
+        return;
+    }
+    // The relay's clients send pre-encoded calls and count what arrives (RelayBursts), as the
+    // raw relay's do.
+    std::vector<std::vector<std::uint8_t>> calls;
+    for (std::int32_t view : clients.views) {
+        calls.emplace_back();
+        net::msg::EncodeMessage(net::msg::Rpc{view, net::msg::RpcTarget::Others, "TakeDamage",
+                                              net::Value(net::Array{12.5f, "shooter"})},
+                                calls.back());
+    }
+    std::vector<net::ITransport*> hosts;
+    for (auto& c : clients.all)
+        hosts.push_back(c->Host());
+    RelayBursts(state, hosts, [&](std::size_t i) { clients.all[i]->SendBytes(calls[i]); });
 }
 
 // A bare ENet relay: every packet goes to the other members of its sender's group of 10.
@@ -222,58 +241,32 @@ void RawEnet(benchmark::State& state) {
             } while (enet_host_service(relay, &e, 0) > 0);
         }
     });
-    // The same bytes the room clients send: an encoded remote call.
+    // The same bytes the room clients send, an encoded remote call, through the same transport.
     std::vector<std::uint8_t> payload;
     net::msg::EncodeMessage(net::msg::Rpc{1000, net::msg::RpcTarget::Others, "TakeDamage",
                                           net::Value(net::Array{12.5f, "shooter"})},
                             payload);
-    std::vector<ENetHost*> hosts;
-    std::vector<ENetPeer*> peers;
-    bound.port = bound.port ? bound.port : address.port;
-    ENetAddress target{};
-    enet_address_set_host_ip(&target, "127.0.0.1");
-    target.port = bound.port;
-    std::uint64_t received = 0;
-    auto pump = [&] {
-        ENetEvent e;
-        for (ENetHost* h : hosts) {
-            while (enet_host_service(h, &e, 0) > 0) {
-                if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                    ++received;
-                    enet_packet_destroy(e.packet);
+    std::vector<std::unique_ptr<net::ITransport>> clients;
+    std::vector<net::ITransport*> hosts;
+    std::vector<net::PeerId> peers;
+    net::TransportEvent event;
+    for (int i = 0; i < kRooms * kPerRoom; ++i) {
+        net::HostConfig config;
+        config.log = Quiet;
+        clients.push_back(net::CreateTransport(config));
+        hosts.push_back(clients.back().get());
+        peers.push_back(clients.back()->Connect({"127.0.0.1", bound.port}));
+        // Connect one at a time, so that the relay numbers them in this order.
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (!clients.back()->IsConnected(peers.back()) && Clock::now() < deadline) {
+            for (net::ITransport* host : hosts) {
+                while (host->Service(0, event)) {
                 }
             }
         }
-    };
-    for (int i = 0; i < kRooms * kPerRoom; ++i) {
-        hosts.push_back(enet_host_create(nullptr, 1, 3, 0, 0));
-        peers.push_back(enet_host_connect(hosts.back(), &target, 3, 0));
-        // Connect one at a time, so that the relay numbers them in this order.
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (peers.back()->state != ENET_PEER_STATE_CONNECTED && Clock::now() < deadline)
-            pump();
     }
-    std::uint64_t deliveries = 0;
-    for (auto _ : state) {
-        const std::uint64_t goal = received + std::uint64_t(kRooms * kPerRoom) * kBurst * (kPerRoom - 1);
-        for (int b = 0; b < kBurst; ++b) {
-            for (ENetPeer* p : peers)
-                enet_peer_send(p, 0,
-                               enet_packet_create(payload.data(), payload.size(), ENET_PACKET_FLAG_RELIABLE));
-        }
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (received < goal && Clock::now() < deadline)
-            pump();
-        if (received < goal) {
-            state.SkipWithError("relayed packets went missing");
-            break;
-        }
-        deliveries += std::uint64_t(kRooms * kPerRoom) * kBurst * (kPerRoom - 1);
-    }
-    state.counters["deliveries_per_s"] =
-        benchmark::Counter(static_cast<double>(deliveries), benchmark::Counter::kIsRate);
-    for (ENetHost* h : hosts)
-        enet_host_destroy(h);
+    RelayBursts(state, hosts, [&](std::size_t i) { hosts[i]->Send(peers[i], net::Channel::Reliable, payload); });
+    clients.clear();
     stop = true;
     relayThread.join();
     enet_host_destroy(relay);
@@ -321,8 +314,9 @@ void StreamDownstream(benchmark::State& state) {
     state.counters["udp_ip_bytes_per_client_s_est"] = bytesPerClient + 28.0 * (1000.0 / 50.0);
 }
 
-long RssKiB() {
-    std::ifstream status("/proc/self/status");
+// Resident kilobytes of a process, from /proc; 0 when it cannot be read.
+long RssKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
@@ -330,50 +324,97 @@ long RssKiB() {
     return 0;
 }
 
-// The server in this process, 1000 idle clients (connected, in the lobby) in a child process.
+// The room-server daemon next to this benchmark in the build tree (or $ROOM_SERVER).
+std::string DaemonPath() {
+    if (const char* path = std::getenv("ROOM_SERVER")) return path;
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    std::string dir(self, static_cast<std::size_t>(n));
+    dir = dir.substr(0, dir.rfind('/'));  // .../bench
+    dir = dir.substr(0, dir.rfind('/'));  // the build folder
+    return dir + "/apps/room-server/room-server";
+}
+
+// A room-server daemon in a fresh process on `port`, its output thrown away.
+pid_t StartDaemon(const std::string& path, std::uint16_t port, int maxPeers) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        const std::string portText = std::to_string(port), peersText = std::to_string(maxPeers);
+        execl(path.c_str(), path.c_str(), "--port", portText.c_str(), "--max-peers", peersText.c_str(),
+              "--unlimited-address", "127.0.0.1", "--log-level", "none", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+void StopDaemon(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// A free UDP port of 127.0.0.1 (bound, read back, closed).
+std::uint16_t FreePort() {
+    net::HostConfig config;
+    config.bind = {"127.0.0.1", 0};
+    config.log = Quiet;
+    return net::CreateTransport(config)->Port();
+}
+
+// The daemon as it runs (its 4000 preallocated peer slots), 1000 idle clients (connected, in the
+// lobby) held by this process. The baseline is the same daemon with one peer slot, so the
+// figure per client includes its share of the slots.
 void IdleClientMemory(benchmark::State& state) {
     constexpr int kClients = 1000;
+    const std::string daemon = DaemonPath();
+    if (access(daemon.c_str(), X_OK) != 0) {
+        state.SkipWithError("no room-server daemon next to the benchmark (set ROOM_SERVER)");
+        return;
+    }
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
     for (auto _ : state) {
-        const long before = RssKiB();
-        net::ServerConfig config;
-        config.host.bind = {"127.0.0.1", 0};
-        config.host.log = Quiet;
-        config.log = Quiet;
-        config.unlimitedAddresses = {"127.0.0.1"};
-        config.maxPeers = kClients + 16;
-        auto server = net::RoomServer::Create(config);
-        const std::uint16_t port = server->Port();
-        const long created = RssKiB();
-        const pid_t child = fork();
-        if (child == 0) {
-            Clients clients;
-            for (int i = 0; i < kClients; ++i) {
-                net::ClientConfig cc;
-                cc.host.log = Quiet;
-                clients.all.push_back(std::make_unique<net::RoomClient>(cc));
-                clients.all.back()->Connect({"127.0.0.1", port}, "bench", Named("idle", i));
-            }
-            const auto end = Clock::now() + std::chrono::seconds(15);
-            while (Clock::now() < end) {
-                clients.Pump();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            _exit(0);
+        const std::uint16_t port1 = FreePort();
+        const pid_t bare = StartDaemon(daemon, port1, 1);
+        settle();
+        const long bareKiB = RssKiB(bare);
+        StopDaemon(bare);
+
+        const std::uint16_t port = FreePort();
+        const pid_t server = StartDaemon(daemon, port, static_cast<int>(net::tunables::kMaxServerPeers));
+        settle();
+        const long emptyKiB = RssKiB(server);
+        Clients clients;
+        for (int i = 0; i < kClients; ++i) {
+            net::ClientConfig cc;
+            cc.host.log = Quiet;
+            clients.all.push_back(std::make_unique<net::RoomClient>(cc));
+            clients.all.back()->Connect({"127.0.0.1", port}, "bench", Named("idle", i));
         }
-        const auto deadline = Clock::now() + std::chrono::seconds(12);
-        while (server->Counters().peers < kClients && Clock::now() < deadline)
-            server->Poll(5);
-        for (int i = 0; i < 200; ++i)
-            server->Poll(5);  // every Hello handled
-        const long after = RssKiB();
-        const std::uint64_t peers = server->Counters().peers;
-        server.reset();
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        state.counters["clients"] = static_cast<double>(peers);
-        state.counters["bytes_per_idle_client"] = 1024.0 * static_cast<double>(after - before) / kClients;
-        state.counters["bytes_per_idle_client_after_start"] =
-            1024.0 * static_cast<double>(after - created) / kClients;
+        std::size_t inLobby = 0;
+        clients.PumpUntil(
+            [&] {
+                inLobby = 0;
+                for (auto& c : clients.all)
+                    inLobby += c->InLobby() ? 1 : 0;
+                return inLobby == kClients;
+            },
+            30);
+        const auto end = Clock::now() + std::chrono::seconds(2);  // every Hello handled, lists sent
+        while (Clock::now() < end) {
+            clients.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const long fullKiB = RssKiB(server);
+        StopDaemon(server);
+        state.counters["clients"] = static_cast<double>(inLobby);
+        state.counters["daemon_kib_one_slot"] = static_cast<double>(bareKiB);
+        state.counters["peer_slots_kib"] = static_cast<double>(emptyKiB - bareKiB);
+        state.counters["bytes_per_idle_client"] =
+            1024.0 * static_cast<double>(fullKiB - bareKiB) / static_cast<double>(std::max<std::size_t>(1, inLobby));
+        state.counters["bytes_per_idle_client_without_slots"] =
+            1024.0 * static_cast<double>(fullKiB - emptyKiB) / static_cast<double>(std::max<std::size_t>(1, inLobby));
     }
 }
 
