@@ -216,6 +216,9 @@ std::vector<Effect> MakeEffects() {
         if (e.name != "EngineHum" && e.name != "HeliRotor" && e.name != "PlaneEngine")
             FadeOut(e.samples, kEndFade);
     }
+    // The project settings name the buttons' click sound "Button - Click".
+    for (const Effect& e : std::vector<Effect>(effects))
+        if (e.name == "Click") effects.push_back({"Button - Click", e.samples});
     return effects;
 }
 

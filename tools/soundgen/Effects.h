@@ -14,7 +14,8 @@ struct Effect {
 };
 
 // Every effect: Shot, Explosion, EngineHum, HeliRotor and PlaneEngine (these three loop
-// seamlessly: whole cycles of every partial), Click, Pickup, Hit.
+// seamlessly: whole cycles of every partial), Click (also as "Button - Click", the buttons' click
+// sound), Pickup, Hit.
 std::vector<Effect> MakeEffects();
 
 }  // namespace soundgen

@@ -1,4 +1,4 @@
-// soundgen: writes the game's short sound effects as 16-bit mono WAV files.
+// soundgen: writes the game's sound effects and music loops as 16-bit mono WAV files.
 //   soundgen <output folder>      e.g. soundgen build/debug/resources/Sounds
 // The build runs it; the engine finds the files by resource path ("Sounds/Shot").
 
@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "tools/soundgen/Effects.h"
+#include "tools/soundgen/Music.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soundgen: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;
     }
-    for (const soundgen::Effect& effect : soundgen::MakeEffects()) {
-        if (!Write(folder / (effect.name + ".wav"), effect.samples)) return 1;
-    }
+    for (const auto& sounds : {soundgen::MakeEffects(), soundgen::MakeMusic()})
+        for (const soundgen::Effect& effect : sounds)
+            if (!Write(folder / (effect.name + ".wav"), effect.samples)) return 1;
     return 0;
 }

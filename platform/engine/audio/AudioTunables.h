@@ -29,8 +29,10 @@ inline constexpr double kEndToleranceFrames = 1e-3;
 
 // OpenAL backend: every clip is streamed through a short queue of buffers, so that SetData on
 // a playing clip (the microphone ring) is heard and no clip needs a buffer of its own.
-inline constexpr int kStreamChunkFrames = 4096;  // frames per queued buffer
-inline constexpr int kStreamBuffers = 4;         // buffers per voice (about 0.35 s at 48 kHz)
+// The queue is what a voice reads ahead of the play position, so it is the latency of a clip that
+// is written while it plays (voice chat): kept to a few frames of a slow game frame.
+inline constexpr int kStreamChunkFrames = 1024;  // frames per queued buffer
+inline constexpr int kStreamBuffers = 4;         // buffers per voice (about 85 ms at 48 kHz)
 // The loopback device renders a frame's time in slices of this many output frames and refills
 // the queues between slices, so that no queue runs dry inside one render.
 inline constexpr int kLoopbackSliceFrames = 512;
