@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/audio/Common.h"
 #include "platform/aikit/character/CharacterHealth.h"
 #include "platform/aikit/character/Gun.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -29,7 +30,7 @@ void BotSounds::OnHealth(float health) {
 }
 
 void BotSounds::Play(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (_source && clip) _source->PlayOneShot(clip);
+    if (_source && clip) Korvi::AudioController::PlayClipOn(*_source, clip);
 }
 
 }  // namespace game::bots

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/audio/Common.h"
 #include "game/bots/BotCalls.h"
 #include "game/bots/BotNames.h"
 #include "game/combat/PlayerManager.h"
@@ -93,7 +94,8 @@ void BotGrenade::Start() {
 
 void BotGrenade::OnExploded(const engine::Vector3& at) {
     engine::GameObject* burst = engine::ParticlePresets::Spawn(engine::ParticleEffect::Explosion, at);
-    if (burst && explosion_sound) burst->AddComponent<engine::AudioSource>().PlayOneShot(explosion_sound);
+    if (burst && explosion_sound)
+        Korvi::AudioController::PlayClipOn(burst->AddComponent<engine::AudioSource>(), explosion_sound);
 }
 
 void BotGrenade::OnReached(const aikit::GrenadeHit& hit) {

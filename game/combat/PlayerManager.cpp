@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "framework/audio/Common.h"
 #include "game/combat/HudPort.h"
 #include "game/combat/Prop.h"
 #include "game/combat/SandboxTools.h"
@@ -162,7 +163,8 @@ void PlayerManager::Death() {
     ++_deadCount;
     if (!death_audio.empty()) {
         if (auto* source = GetComponent<engine::AudioSource>()) {
-            if (auto clip = engine::AudioClip::Load(death_audio)) source->PlayOneShot(clip);
+            if (auto clip = engine::AudioClip::Load(death_audio))
+                Korvi::AudioController::PlayClipOn(*source, clip);
         }
     }
     if (!weapon_manager) weapon_manager = GetComponent<WeaponManager>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/audio/Common.h"
 #include "game/combat/Blast.h"
 #include "game/combat/PlayerManager.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -141,7 +142,8 @@ void Prop::RunExplosion() {
     if (!alive) return;
     const engine::Vector3 centre = transform().Position();
     engine::GameObject* effect = engine::ParticlePresets::Spawn(explode_setup.explosion_particle, centre);
-    if (effect && explosion_sound) effect->AddComponent<engine::AudioSource>().PlayOneShot(explosion_sound);
+    if (effect && explosion_sound)
+        Korvi::AudioController::PlayClipOn(effect->AddComponent<engine::AudioSource>(), explosion_sound);
 
     ApplyBlast({.centre = centre,
                 .radius = explode_setup.radius,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/audio/Common.h"
 #include "game/combat/Blast.h"
 #include "game/combat/PlayerManager.h"
 #include "game/combat/Prop.h"
@@ -105,7 +106,7 @@ void Rocket::Explode() {
                gameObject());
 
     if (engine::AudioSource* source = audio_source.Get(); source && explosion_sound)
-        source->PlayOneShot(explosion_sound);
+        Korvi::AudioController::PlayClipOn(*source, explosion_sound);
     engine::Destroy(&gameObject(), kRemoveDelay);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/audio/Common.h"
 #include "game/combat/ApplyCamoInGame.h"
 #include "game/combat/HudPort.h"
 #include "game/combat/PlayerManager.h"
@@ -369,7 +370,8 @@ bool WeaponManager::TryShot() {
 
 void WeaponManager::PlayFire(Weapon& weapon) {
     if (weapon.muzzle_flash) weapon.muzzle_flash->Play();
-    if (fire_audio_source && weapon.fire_sound) fire_audio_source->PlayOneShot(weapon.fire_sound);
+    if (fire_audio_source && weapon.fire_sound)
+        Korvi::AudioController::PlayClipOn(*fire_audio_source, weapon.fire_sound);
 }
 
 bool WeaponManager::ShotRay(float spread, Vector3& origin, Vector3& direction) {

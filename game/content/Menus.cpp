@@ -14,6 +14,7 @@
 #include "game/common/Nickname.h"
 #include "game/content/Content.h"
 #include "game/content/ContentParts.h"
+#include "game/content/SettingsRows.h"
 #include "game/content/UiKit.h"
 #include "game/content/UiKitMessages.h"
 #include "game/menus/IconButton.h"
@@ -25,7 +26,10 @@
 #include "game/menus/MainMenuUIController.h"
 #include "game/menus/SkinChanger.h"
 #include "game/ui/DefaultMovePanel.h"
+#include "game/ui/FpsDisplay.h"
 #include "game/ui/RotateObjectOnTouch.h"
+#include "game/ui/SceneMusic.h"
+#include "game/ui/SettingsMenu.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/render/Camera.h"
@@ -65,6 +69,9 @@ constexpr float kPreviewYaw = 140.f;  // degrees: three quarters toward the came
 // Where the preview stands on the screen (fraction of the width), for the shop below it.
 constexpr float kPreviewAnchorX = 0.385f;
 constexpr int kIconPixels = 96;
+// The look sensitivity slider's range, as the HUD's.
+constexpr float kMinLookSensitivity = 0.5f;
+constexpr float kMaxLookSensitivity = 15.f;
 
 // Looks of the menu: bold captions in the menu's light text, muted notes.
 constexpr ui::TextStyle kHeading{.color = ui::palette::kMenuText, .bold = true};
@@ -344,14 +351,33 @@ void BuildMultiplayerPanel(GameObject& canvas, Menu& menu) {
     });
 }
 
+// The settings rows: each is one AddSettingsRow (SettingsRows.h) in "Content", top to bottom.
+void BuildSettingsRows(GameObject& content) {
+    const SettingsRowStyle style{.label = kNote.Size(20).Tint(ui::palette::kMenuText),
+                                 .button = Action(ui::palette::kNeutral, 20),
+                                 .track = ui::palette::kMenuField,
+                                 .fill = ui::palette::kSliderFill};
+    AddSliderRow(content, "MasterVolume", "Master volume", 0.f, 1.f, SettingsMenu::MasterVolume(), true,
+                 SettingsMenu::SetMasterVolume, style);
+    AddSliderRow(content, "MusicVolume", "Music volume", 0.f, 1.f, SettingsMenu::MusicVolume(), true,
+                 SettingsMenu::SetMusicVolume, style);
+    AddSliderRow(content, "EffectsVolume", "Effects volume", 0.f, 1.f, SettingsMenu::EffectsVolume(), true,
+                 SettingsMenu::SetEffectsVolume, style);
+    AddQualityRow(content, style);
+    AddSliderRow(content, "LookSensitivity", "Look sensitivity", kMinLookSensitivity, kMaxLookSensitivity,
+                 SettingsMenu::Sensitivity(), false, SettingsMenu::SetSensitivity, style);
+    AddSwitchRow(content, "FrameTime", "Show frame time", SettingsMenu::FrameTimeShown(),
+                 SettingsMenu::SetFrameTimeShown, style);
+}
+
 void BuildSettingsPanel(GameObject& canvas, Menu& menu) {
-    GameObject& panel = ui::Panel(canvas, "SettingsPanel", {0.5f, 0.5f}, {0.f, -140.f}, {620.f, 400.f},
+    GameObject& panel = ui::Panel(canvas, "SettingsPanel", {0.5f, 0.5f}, {0.f, -140.f}, {620.f, 560.f},
                                   ui::palette::kMenuSlideIn);
     panel.transform().SetLocalScale({0.f, 0.f, 0.f});
-    ui::TextBox(panel, "Title", "SETTINGS", {0.5f, 1.f}, {0.f, -48.f}, {560.f, 48.f}, kHeading.Size(34));
-    // The settings themselves are filled into "Content".
-    ui::Place(panel, "Content", {0.5f, 0.5f}, {0.f, 0.f}, {560.f, 220.f});
-    engine::Button& close = ui::PlaceButton(panel, "CloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 48.f},
+    ui::TextBox(panel, "Title", "SETTINGS", {0.5f, 1.f}, {0.f, -44.f}, {560.f, 48.f}, kHeading.Size(34));
+    // Room for eight rows of 44 units.
+    BuildSettingsRows(ui::Place(panel, "Content", {0.5f, 1.f}, {0.f, -256.f}, {560.f, 352.f}));
+    engine::Button& close = ui::PlaceButton(panel, "CloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 52.f},
                                             {200.f, 50.f}, Action(ui::palette::kNeutral, 22));
     Bind<&MainMenuUIController::HideSettingsPanel>(close, menu.ui);
     menu.ui->_settingsPanels = panel.GetComponent<engine::RectTransform>();
@@ -411,6 +437,10 @@ void BuildMainMenu() {
     BuildMultiplayerPanel(*menu.root, menu);
     BuildSettingsPanel(*menu.root, menu);
     BuildIconPanel(*menu.root, icons, opener);
+    // The frame-time display in the bottom-left corner, while the player has it switched on.
+    menu.root->AddComponent<FpsDisplay>().text = &ui::TextBox(
+        *menu.root, "FrameTime", "", {0.f, 0.f}, {120.f, 18.f}, {220.f, 24.f},
+        kNote.Size(16).Tint(ui::palette::kMenuText).Align(engine::TextAnchor::MiddleLeft).Outlined());
 
     // The nickname and the way to the lobby.
     auto& main = menu.root->AddComponent<MainMenu>();
@@ -434,6 +464,7 @@ void RegisterMenuScenes() {
         engine::Templates::Register(kPreviewPrefix + id,
                                     [id](GameObject& root) { BuildSkinPreview(root, id); });
     engine::SceneManager::ReplaceScene(kMainMenu, BuildMainMenu, kMainMenuIndex);
+    SceneMusic::Install();
 }
 
 }  // namespace game::content

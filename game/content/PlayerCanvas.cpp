@@ -12,6 +12,7 @@
 #include "game/common/NetworkNames.h"
 #include "game/content/Content.h"
 #include "game/content/Interactables.h"
+#include "game/content/SettingsRows.h"
 #include "game/content/CarContent.h"
 #include "game/content/ContentParts.h"
 #include "game/content/UiKit.h"
@@ -20,6 +21,8 @@
 #include "game/player/TouchPad.h"
 #include "game/ui/ButtonManager.h"
 #include "game/ui/DisabelAndEnableTouchPad.h"
+#include "game/ui/FpsDisplay.h"
+#include "game/ui/GameSettings.h"
 #include "game/ui/GuiManager.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
@@ -32,6 +35,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Toggle.h"
 
 namespace game::content {
 namespace {
@@ -209,6 +213,37 @@ void BuildWeaponButtons(engine::GameObject& root, GuiManager& gui) {
             engine::Delegate<>::Bind<&GuiManager::OpenWeaponPanel>(&gui));
 }
 
+// The match's settings: the four switches (each on turns its feature off for this match) and the
+// graphics quality, opened from the top bar.
+void BuildMatchSettings(engine::GameObject& root) {
+    engine::GameObject& panel =
+        ui::Panel(root, "GameSettingsPanel", {0.5f, 0.5f}, kMenuCentre, {500, 400}, ui::palette::kDim);
+    ui::Title(panel, "Settings", kTitleSize, kTitle);
+    engine::GameObject& content = ui::Place(panel, "Content", {0.5f, 1.f}, {0.f, -180.f}, {460.f, 220.f});
+    const SettingsRowStyle style{.label = kHudText.Size(20),
+                                 .button = {ui::palette::kHudButton, kHudText.Size(18)},
+                                 .track = ui::palette::kHudButton,
+                                 .fill = ui::palette::kSliderFill,
+                                 .width = 460.f};
+    auto& settings = panel.AddComponent<GameSettings>();
+    settings._chatToggle = &AddSwitchRow(content, "Chat", "Hide chat", false, nullptr, style);
+    settings._voiceChatToggle = &AddSwitchRow(content, "VoiceChat", "Mute voice chat", false, nullptr, style);
+    settings._musicToggle = &AddSwitchRow(content, "Music", "Mute music", false, nullptr, style);
+    settings._soundToggle = &AddSwitchRow(content, "Sounds", "Mute sounds", false, nullptr, style);
+    AddQualityRow(content, style);
+    engine::Ref<engine::GameObject> shown(&panel);
+    ui::OnClick(ui::PlaceButton(panel, "CloseButton", "Close", {0.5f, 0.f}, {0, 40}, {180, 44}, kButton),
+                panel, [shown] {
+                    if (engine::GameObject* p = shown.Get()) p->SetActive(false);
+                });
+    panel.SetActive(false);
+    engine::Button& open =
+        ui::PlaceButton(root, "SettingsButton", "Settings", {0.f, 1.f}, {400, -50}, {100, 60}, kButton);
+    ui::OnClick(open, root, [shown] {
+        if (engine::GameObject* p = shown.Get()) p->SetActive(!p->ActiveSelf());
+    });
+}
+
 }  // namespace
 
 // The wave banner and its countdown, for a scene that runs waves: both hidden until shown, the
@@ -312,6 +347,11 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     BuildWaveCanvas(root);
     BuildVoiceHud(root);
     BuildInteractPanel(root);
+    BuildMatchSettings(root);
+    // The frame-time display under the top bar's left end, while the player has it switched on.
+    root.AddComponent<FpsDisplay>().text =
+        &ui::LabelBox(root, "FrameTime", "", {0.f, 1.f}, {130, -100}, {220, 24},
+                      kHudText.Size(16).Align(engine::TextAnchor::MiddleLeft));
 
     // The red flash of a hit, over everything but never catching the pointer.
     engine::GameObject& blod = ui::Cover(root, "BlodWindow", ui::palette::kHitFlash, false);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/audio/ButtonClickSound.h"
 #include "game/ui/DefaultMovePanel.h"
 #include "platform/engine/core/Delegate.h"
 #include "platform/engine/core/GameObject.h"
@@ -132,6 +133,8 @@ engine::Text& Title(engine::GameObject& panel, const std::string& text, engine::
 engine::Button& AddButton(engine::GameObject& o, const std::string& caption, const ButtonStyle& style) {
     AddImage(o, style.color);
     auto& button = o.AddComponent<engine::Button>();
+    // Every button of the game clicks through the audio controller.
+    button.onClick.Add(engine::Delegate<>::Static<&Korvi::ButtonClickSound::Play>());
     Label(o, caption, style.text);
     return button;
 }

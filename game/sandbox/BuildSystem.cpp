@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/audio/Common.h"
 #include "game/combat/HudPort.h"
 #include "game/combat/PlayerManager.h"
 #include "game/common/FindObject.h"
@@ -203,7 +204,8 @@ void BuildSystem::PlaceBuild() {
     PutAtDefault();
     if (!buildSound) return;
     if (engine::GameObject* character = LocalCharacter())
-        if (auto* source = character->GetComponent<engine::AudioSource>()) source->PlayOneShot(buildSound);
+        if (auto* source = character->GetComponent<engine::AudioSource>())
+            Korvi::AudioController::PlayClipOn(*source, buildSound);
 }
 
 void BuildSystem::ConfirmPlace(const std::string& path, const Vector3& position,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/audio/Common.h"
 #include "game/combat/PlayerManager.h"
 #include "game/combat/Prop.h"
 #include "game/player/PlayerMyController.h"
@@ -198,7 +199,7 @@ engine::Routine GraviGun::GrabRoutine(engine::Ref<Prop> prop, Vector3 localHit, 
     body->WakeUp();
     // The joint keeps the placement the two have now: the prop does not jump.
     point_joint->SetConnectedBody(body);
-    if (audio_source && grab_sound) audio_source->PlayOneShot(grab_sound);
+    if (audio_source && grab_sound) Korvi::AudioController::PlayClipOn(*audio_source, grab_sound);
 }
 
 void GraviGun::Carry() {
@@ -241,7 +242,7 @@ void GraviGun::EndHold(bool releaseProp, bool kinematic) {
 void GraviGun::Drop() {
     if (!take) return;
     EndHold(true, false);
-    if (audio_source && drop_sound) audio_source->PlayOneShot(drop_sound);
+    if (audio_source && drop_sound) Korvi::AudioController::PlayClipOn(*audio_source, drop_sound);
 }
 
 void GraviGun::Freeze() {

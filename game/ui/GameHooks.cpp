@@ -3,6 +3,7 @@
 #include "framework/ads/AdsManager.h"
 #include "framework/core/KeyListener.h"
 #include "framework/scenes/SceneLoaderBase.h"
+#include "framework/services/AnalyticsManager.h"
 #include "game/ui/GuiManager.h"
 #include "game/vehicles/CarControlCS.h"
 #include "platform/engine/system/Platform.h"
@@ -12,6 +13,7 @@ namespace game {
 // ----- GoToSceneButton
 
 void GoToSceneButton::Click() {
+    if (resetGameMode) Korvi::AnalyticsManager::SetGameMode(0);
     const std::string scene = safeTarget.empty() ? std::string(Korvi::SceneName(target)) : safeTarget;
     Korvi::SceneManagement::SceneLoaderBase::SwitchToScene(scene);
 }

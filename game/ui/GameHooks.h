@@ -18,8 +18,7 @@ class GoToSceneButton final : public engine::Component, public engine::IPointerC
 public:
     Korvi::Scenes target = Korvi::Scenes::MainMenu;
     std::string safeTarget;
-    // Asks for the analytics' game mode to be reset (kept for scenes that set it; the analytics
-    // service is not part of this build yet, so it has no effect).
+    // Resets the analytics' game mode to 0 before the switch (screen names lose their mode suffix).
     bool resetGameMode = false;
 
     void Click();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/ads/AdsManager.h"
+#include "framework/audio/Common.h"
 #include "game/combat/WeaponSlot.h"
 #include "game/combat/WeaponsBlockController.h"
 #include "game/common/Scenes.h"
@@ -322,7 +323,8 @@ void GuiManager::PlayBuildSound() {
     if (!buildSound) return;
     GameManager* manager = GameManager::Instance();
     if (!manager || !manager->player) return;
-    if (auto* source = manager->player->GetComponent<engine::AudioSource>()) source->PlayOneShot(buildSound);
+    if (auto* source = manager->player->GetComponent<engine::AudioSource>())
+        Korvi::AudioController::PlayClipOn(*source, buildSound);
 }
 
 // ----- weapons, tools, panels -----

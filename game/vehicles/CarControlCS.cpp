@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/audio/AudioLoopSource.h"
 #include "game/vehicles/VehicleCameraControl.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/GameObject.h"
@@ -89,7 +90,7 @@ void CarControlCS::Drive(const CarInput& input) {
 void CarControlCS::FixedUpdate() {
     VehicleSeat::FixedUpdate();
     EngineGear(GearRatio, currentSpeed, gear, pitch_);
-    if (audioSource) audioSource->SetPitch(pitch_);
+    if (auto* loop = Korvi::Audio::AudioLoopSource::On(*this, audioSource.Get())) loop->SetPitch(pitch_);
 
     if (canDrive) {
         engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
@@ -154,7 +155,7 @@ void CarControlCS::OnGetOutShutDown() {
 }
 
 void CarControlCS::SetEngineVolume(float volume) {
-    if (audioSource) audioSource->SetVolume(volume);
+    if (auto* loop = Korvi::Audio::AudioLoopSource::On(*this, audioSource.Get())) loop->SetVolume(volume);
 }
 
 void CarControlCS::ActivateVehicleCamera(bool active) {

@@ -1,5 +1,6 @@
 #include "game/vehicles/HelicopterController.h"
 
+#include "framework/audio/AudioLoopSource.h"
 #include "game/vehicles/HeliControlPanel.h"
 #include "game/vehicles/HeliRotorController.h"
 #include "game/vehicles/IsInsideObject.h"
@@ -31,7 +32,8 @@ engine::GameObject* Child(const engine::Transform& root, const char* name) {
 
 void HelicopterController::SetEngineForce(float value) {
     _engineForce = value;
-    if (engine::AudioSource* sound = HelicopterSound.Get()) sound->SetPitch(EnginePitch(value));
+    if (auto* loop = Korvi::Audio::AudioLoopSource::On(*this, HelicopterSound.Get()))
+        loop->SetPitch(EnginePitch(value));
 }
 
 HeliTuning HelicopterController::Tuning() const {
@@ -84,7 +86,7 @@ void HelicopterController::heliFree(const net::RpcInfo& info) {
 }
 
 void HelicopterController::SetEngineVolume(float volume) {
-    if (engine::AudioSource* sound = HelicopterSound.Get()) sound->SetVolume(volume);
+    if (auto* loop = Korvi::Audio::AudioLoopSource::On(*this, HelicopterSound.Get())) loop->SetVolume(volume);
 }
 
 void HelicopterController::Awake() {
