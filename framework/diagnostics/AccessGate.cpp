@@ -22,6 +22,11 @@ namespace {
 engine::WorldLocal<AccessCodeCheck> gCheck;
 
 constexpr float kColumnSpacing = 10.f;
+const engine::Color kHintColor{0.45f, 0.45f, 0.45f, 1.f};
+
+engine::RectTransform& RectOf(engine::Component& c) {
+    return engine::RectTransform::Ensure(c.gameObject());
+}
 
 }  // namespace
 
@@ -65,6 +70,10 @@ AccessGateWindow& AccessGateWindow::Open(std::string password, Callback<const st
 
     engine::InputField& field = CanvasConstructor::AddInputField(*column);
     field.contentType = engine::InputField::ContentType::Pin;
+    engine::Text& hint = CanvasConstructor::AddText(RectOf(field), {0.f, 0.f}, {1.f, 1.f});
+    hint.SetText("Access code");
+    hint.color = kHintColor;
+    field.placeholder = &hint;
     gate.passwordInput = &field;
     engine::Ref<AccessGateWindow> self(&gate);
     CanvasConstructor::AddButton(*column, "Enter", [self] {

@@ -12,6 +12,7 @@
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/system/Platform.h"
 #include "platform/engine/system/WorldLocal.h"
+#include "platform/engine/ui/EventSystem.h"
 
 namespace Korvi {
 namespace {
@@ -75,6 +76,12 @@ void HiddenInformation::ShowAccessWindow() {
     if (!hidden.IsValid()) return;
     engine::SceneManager::SetActiveScene(hidden);
     if (left.IsValid()) engine::SceneManager::UnloadSceneAsync(left);
+
+    // The event system of the scene left goes with it at the end of the frame: the hidden scene
+    // needs its own, or nothing on the gate could be clicked.
+    engine::EventSystem* events = engine::EventSystem::Current();
+    if (!events || events->gameObject().GetScene() == left)
+        engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 
     engine::GameObject* cameraObject = engine::GameObject::Create("Camera");
     cameraObject->AddComponent<engine::AudioListener>();

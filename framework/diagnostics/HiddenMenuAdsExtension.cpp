@@ -167,6 +167,9 @@ float HiddenMenuAdsExtension::Build(engine::RectTransform& parent, float h) {
     h += kStripHeight;
 
     adsdk::GlobalSettings::SetInterstitialInterval(0);
+    // An interstitial held back only by the interval is ready now.
+    if (adManager_ && adManager_->IsReady(adsdk::AdType::Interstitial))
+        Manager_OnLoadedAd(AdType::Interstitial);
     Subscribe();
     return h;
 }

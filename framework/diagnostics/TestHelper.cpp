@@ -34,6 +34,7 @@ constexpr int kRedBelowFps = 15;
 constexpr int kOrangeBelowFps = 50;
 constexpr float kTimeScaleStep = 0.5f;
 constexpr double kCountersPeriod = 1.0;  // unscaled seconds
+constexpr float kPanelAlpha = 0.75f;
 
 using AdsInterop = ADS::Core::AdsInterop;
 
@@ -238,6 +239,10 @@ void TestHelper::DrawGui() {
     const float sh = static_cast<float>(engine::Screen::Height());
     constexpr ImGuiWindowFlags kBare = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    // Counters and the slider on a dark ground, readable over any page.
+    constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoFocusOnAppearing |
+                                        ImGuiWindowFlags_AlwaysAutoResize;
     const float fontScale = std::max(1.f, mainBtnRect.height * 0.5f / engine::DebugOverlay::kFontPixels);
 
     if (openErrorsLog) {
@@ -281,17 +286,26 @@ void TestHelper::DrawGui() {
 
     if (!open) return;
     ImGui::SetNextWindowPos({systemInfoRect.x, systemInfoRect.y});
-    ImGui::SetNextWindowSize({systemInfoRect.width, systemInfoRect.height});
-    ImGui::Begin("##TestHelperInfo", nullptr, kBare | ImGuiWindowFlags_NoInputs);
-    ImGui::SetWindowFontScale(fontScale * 0.7f);
-    ImGui::TextUnformatted(Plain(totalSystemInfo).c_str());
+    ImGui::SetNextWindowBgAlpha(kPanelAlpha);
+    ImGui::Begin("##TestHelperInfo", nullptr, kPanel | ImGuiWindowFlags_NoInputs);
+    ImGui::SetWindowFontScale(std::max(1.f, fontScale * 0.8f));
+    // The counters' last line (time and frame rate) takes the colour its marks ask for.
+    const std::string info = Plain(totalSystemInfo);
+    const std::size_t last = info.rfind('\n');
+    ImGui::TextUnformatted(info.substr(0, last == std::string::npos ? 0 : last).c_str());
+    const std::string tail = last == std::string::npos ? info : info.substr(last + 1);
+    if (lastFPS < kOrangeBelowFps)
+        ImGui::TextColored(
+            lastFPS < kRedBelowFps ? ImVec4(1.f, 0.3f, 0.3f, 1.f) : ImVec4(1.f, 0.65f, 0.f, 1.f), "%s",
+            tail.c_str());
+    else
+        ImGui::TextUnformatted(tail.c_str());
     ImGui::End();
 
-    ImGui::SetNextWindowPos(
-        {mainBtnRect.x + 1.1f * mainBtnRect.width, mainBtnRect.y - mainBtnRect.height * 0.6f});
-    ImGui::SetNextWindowSize({3.f * mainBtnRect.width + 20.f, 0.f});
-    ImGui::Begin("##TestHelperSpeed", nullptr, kBare);
-    ImGui::SetWindowFontScale(fontScale * 0.6f);
+    ImGui::SetNextWindowPos({mainBtnRect.x + 1.1f * mainBtnRect.width, mainBtnRect.y});
+    ImGui::SetNextWindowBgAlpha(kPanelAlpha);
+    ImGui::Begin("##TestHelperSpeed", nullptr, kPanel);
+    ImGui::SetWindowFontScale(std::max(1.f, fontScale * 0.8f));
     char scale[32];
     std::snprintf(scale, sizeof(scale), "Scale x%g", static_cast<double>(engine::Time::TimeScale()));
     ImGui::TextUnformatted(scale);

@@ -5,6 +5,7 @@
 
 #include "framework/diagnostics/HiddenMenuSettings.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "tests/framework/diagnostics/DiagnosticsTestSupport.h"
 
 namespace {
@@ -108,6 +109,9 @@ TEST_F(HiddenInformationTest, TheHiddenSceneHasItsCameraAndReplacesTheSceneLeft)
     for (engine::GameObject* root : engine::SceneManager::GetActiveScene().GetRootGameObjects())
         if (root->Name() == "Camera") camera = root;
     ASSERT_NE(camera, nullptr);
+    // Clicks still reach the page: an event system of the hidden scene took over.
+    ASSERT_NE(engine::EventSystem::Current(), nullptr);
+    EXPECT_EQ(engine::EventSystem::Current()->gameObject().GetScene().Name(), "HiddenMenu");
     // A second call while the hidden scene is active changes nothing.
     HiddenInformation::ShowAccessWindow();
     Tick();

@@ -180,6 +180,8 @@ TEST_F(HiddenMenuAdsTest, AnInterstitialShowsBackToBackAndNamesItsNetwork) {
     Create();
     HiddenMenuAdsExtension& block = OpenBlock();
     EXPECT_EQ(adsdk::GlobalSettings::InterstitialInterval(), 0);
+    EXPECT_EQ(block.adFormat(AdType::Interstitial).ReadyText(), "Ready")
+        << "the interval no longer holds it back";
     for (int i = 0; i < 2; ++i) {
         block.OnShowInterstitial();
         Tick();
