@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/bots/WaveTimer.h"
+#include "game/common/VisibleText.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
@@ -34,7 +35,7 @@ engine::Routine WaveCanvas::Tween(float from, float to, double seconds) {
 
 engine::Routine WaveCanvas::Banner(int wave) {
     if (!_waveText) co_return;
-    _waveText->SetText("WAVE " + std::to_string(wave));
+    _waveText->SetText(Tr("WAVE ") + std::to_string(wave));
     _waveText->gameObject().SetActive(true);
     co_yield Tween(_waveText->transform().LocalScale().x, _scaleMaxShowed, kGrowSeconds);
     co_yield Tween(_scaleMaxShowed, _defaultScale, kShrinkSeconds);

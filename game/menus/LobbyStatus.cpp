@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/common/VisibleText.h"
 #include "game/menus/LobbyConnection.h"
 #include "game/menus/LobbyMessages.h"
 #include "platform/engine/core/GameObject.h"
@@ -59,18 +60,18 @@ std::string LobbyStatus::StatusText() const {
             return {};
         case net::ClientState::Connecting:
         case net::ClientState::Handshaking:
-            return kConnectingText;
+            return Tr(kConnectingText);
         case net::ClientState::Joining:
         case net::ClientState::InRoom:
         case net::ClientState::Leaving:
-            return kJoiningText;
+            return Tr(kJoiningText);
         case net::ClientState::Disconnected:
             break;
     }
-    if (!retryIn_) return kConnectingText;
+    if (!retryIn_) return Tr(kConnectingText);
     const int seconds = std::max(1, static_cast<int>(std::ceil(*retryIn_)));
-    return std::string(lost_ ? "Connection lost: reconnecting in " : "Server unreachable: retrying in ") +
-           std::to_string(seconds) + " s...";
+    return Tr(lost_ ? "Connection lost: reconnecting in " : "Server unreachable: retrying in ") +
+           std::to_string(seconds) + Tr(" s...");
 }
 
 void LobbyStatus::Refresh() {

@@ -1,6 +1,7 @@
 #include "game/menus/ServerButton.h"
 
 #include "game/common/PropiertiesKeys.h"
+#include "game/common/VisibleText.h"
 #include "game/menus/LobbyConnection.h"
 #include "game/menus/LobbyMessages.h"
 #include "game/menus/PasswordPanelController.h"
@@ -46,7 +47,7 @@ void ServerButton::SetupInfo(const net::RoomInfo& info, ServerList& sl) {
         players->SetText(std::to_string(info.playerCount) + "/" + std::to_string(info.maxPlayers));
     if (engine::GameObject* icon = password_icon.Get()) icon->SetActive(info.HasPassword());
     if (engine::Text* label = Button_text.Get())
-        label->SetText(info.playerCount < info.maxPlayers ? "Join" : "Full");
+        label->SetText(Tr(info.playerCount < info.maxPlayers ? "Join" : "Full"));
 }
 
 void ServerButton::JoinRoom() {

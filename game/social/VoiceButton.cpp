@@ -1,5 +1,6 @@
 #include "game/social/VoiceButton.h"
 
+#include "game/common/VisibleText.h"
 #include "game/social/PlayerVoiceController.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
@@ -71,7 +72,7 @@ void VoiceButton::CheckTalking() {
     if (!own || own->IsTransmitting() || !IsHeld()) return;
     const std::string failure = own->VoiceFailure();
     if (failure.empty() || !messagePanel || !messageText) return;
-    messageText->SetText(failure);
+    messageText->SetText(Tr(failure));
     messagePanel->SetActive(true);
     messageUntil_ = engine::Time::UnscaledTime() + kMessageSeconds;
 }

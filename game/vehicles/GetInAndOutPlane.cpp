@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/common/FindObject.h"
+#include "game/common/VisibleText.h"
 #include "game/vehicles/PlaneInput.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/GameObject.h"
@@ -95,12 +96,12 @@ void GetInAndOutPlane::Update() {
 std::string GetInAndOutPlane::FlightInfo() const {
     const flight::AeroplaneController* model = flight_.Get();
     if (!model) return "";
-    if (!on) return "Engine off: On/Off (G) starts it";
+    if (!on) return Tr("Engine off: On/Off (G) starts it");
     const engine::Rigidbody* body = model->Body();
     const int height = body ? static_cast<int>(std::lround(body->Position().y)) : 0;
-    return "Throttle " + std::to_string(static_cast<int>(std::lround(model->Throttle() * 100.f))) +
-           "%   Speed " + std::to_string(static_cast<int>(std::lround(model->Airspeed()))) +
-           " m/s   Height " + std::to_string(height) + " m";
+    return Tr("Throttle ") + std::to_string(static_cast<int>(std::lround(model->Throttle() * 100.f))) +
+           Tr("%   Speed ") + std::to_string(static_cast<int>(std::lround(model->Airspeed()))) +
+           Tr(" m/s   Height ") + std::to_string(height) + Tr(" m");
 }
 
 void GetInAndOutPlane::ShowFlightInfo() {
