@@ -1,5 +1,7 @@
 #include "apps/client/Options.h"
 
+#include "platform/engine/system/UrlOpener.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -416,6 +418,11 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
     app.add_option("--watch-builds", watchBuilds.text,
                    "in a match, from this frame on stand facing the room's first building piece once there is one")
         ->type_name("N");
+    app.add_option("--collector", o.collector,
+                   "analytics collector and remote configuration server, e.g. https://127.0.0.1:8443")
+        ->type_name("URL");
+    app.add_option("--collector-cert", o.collectorCert, "PEM certificate of the collector to trust")
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -423,6 +430,12 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
         return ParserRefusal(e);
     }
     o.nicknameGiven = app.count("--nickname") > 0;
+    if (!o.collector.empty()) {
+        while (!o.collector.empty() && o.collector.back() == '/') o.collector.pop_back();
+        if (o.collector.rfind("https://", 0) != 0 || !engine::IsOpenableUrl(o.collector))
+            return Refuse(kExitBadValue, "--collector must be an https address such as https://127.0.0.1:8443 (got " +
+                                             Quoted(o.collector) + ")");
+    }
     if (app.count("--bots")) {
         const std::optional<int> value = WholeNumber(bots, 0, game::kMaxRoomBots);
         if (!value)

@@ -74,6 +74,10 @@ struct Options {
     int buildHouseFrame = 0;
     int watchBuildsFrame = 0;
     bool autopilot = false;
+    // The analytics collector and remote configuration server (https base address, empty: the
+    // project settings'), and the PEM file of its certificate to trust.
+    std::string collector;
+    std::string collectorCert;
     std::vector<Scripted> script;  // --press, --click, --type, --hold, --board and --visit, in that order
 };
 

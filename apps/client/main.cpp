@@ -18,6 +18,7 @@
 
 #include "apps/client/Drivers.h"
 #include "apps/client/Options.h"
+#include "apps/client/PlatformServices.h"
 #include "apps/client/SampleScene.h"
 #include "apps/client/StatsOverlay.h"
 #include "apps/client/StopSignal.h"
@@ -327,6 +328,7 @@ int main(int argc, char** argv) {
     RegisterScenes();
     o.nickname = game::SettleNickname(o.nicknameGiven ? std::optional(o.nickname) : std::nullopt);
     if (window) ShowAdsInWindow(o);
+    if (!client::StartPlatformServices(o)) return 1;
     if (!StartFirstScene(o)) return 1;
     if (window) client::AddStatsOverlay(o.stats);
 

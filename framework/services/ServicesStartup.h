@@ -3,9 +3,10 @@
 //   BeforeSceneLoad, StartupOrder::InAppUpdate  "InAppUpdate.Init"   the store's update check,
 //                                               which the first transition waits for (not gated)
 //   AfterSceneLoad,  StartupOrder::Analytics    "CloudAnalyticsLog.Subscribe"  connects analytics:
-//                                               screen views of every scene change and of the
-//                                               screens the game names, the cloud back end and
-//                                               its queue's pump (not gated)
+//                                               starts the remote configuration, screen views of
+//                                               every scene change and of the screens the game
+//                                               names, the cloud back end and its queue's pump,
+//                                               then logs "StartApplication" (not gated)
 
 namespace Korvi::Services {
 
