@@ -183,6 +183,10 @@ inline constexpr std::uint32_t kPingIntervalMs = 500;
 inline constexpr std::uint32_t kDisconnectGraceMs = 1000;
 // Bytes per second of incoming and outgoing bandwidth a host announces; 0 means unlimited.
 inline constexpr std::uint32_t kBandwidthBytesPerSecond = 0;
+// The room server's UDP socket buffers: 3,000 clients send some 40,000 datagrams a second, which
+// a default buffer (about 200 KB) holds for only a few milliseconds; what does not fit is dropped
+// and sent again.
+inline constexpr std::uint32_t kServerSocketBufferBytes = 4 * 1024 * 1024;
 
 // --- Loopback network (transport/LoopbackNetwork.h) ---
 

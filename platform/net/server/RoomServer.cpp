@@ -53,6 +53,7 @@ const char* RefusalName(Refusal refusal) {
 ServerConfig WithDefaults(ServerConfig config) {
     config.host.maxPeers = config.maxPeers;
     config.host.acceptIncoming = true;
+    if (config.host.socketBufferBytes == 0) config.host.socketBufferBytes = tunables::kServerSocketBufferBytes;
     config.host = WithDefaults(config.host);
     if (!config.log) config.log = config.host.log;
     return config;

@@ -292,6 +292,11 @@ std::unique_ptr<EnetTransport> EnetTransport::Create(const HostConfig& in) {
         config.log(engine::LogLevel::Error, "enet transport: cannot bind " + where);
         return nullptr;
     }
+    if (config.socketBufferBytes > 0) {
+        const int bytes = static_cast<int>(std::min<std::uint32_t>(config.socketBufferBytes, 1u << 30));
+        enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_RCVBUF, bytes);
+        enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_SNDBUF, bytes);
+    }
     impl->host->maximumPacketSize = config.maxPacketBytes;
     // What a peer may make this host hold for it: partly reassembled and undelivered packets.
     impl->host->maximumWaitingData =

@@ -30,6 +30,10 @@ struct HostConfig {
     std::uint32_t disconnectGraceMs = tunables::kDisconnectGraceMs;  // ms a disconnect waits for its ack
     std::uint32_t incomingBytesPerSecond = tunables::kBandwidthBytesPerSecond;  // 0 = unlimited
     std::uint32_t outgoingBytesPerSecond = tunables::kBandwidthBytesPerSecond;  // 0 = unlimited
+    // The UDP socket's receive and send buffers in bytes (the system caps them, on Linux at
+    // net.core.rmem_max / wmem_max); 0: the transport's default. A server of thousands of clients
+    // needs room for what arrives while it handles a tick.
+    std::uint32_t socketBufferBytes = 0;
 
     // Logs every packet sent and received at debug level (size, channel, peer; never the bytes).
     bool tracePackets = false;
