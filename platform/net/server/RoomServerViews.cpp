@@ -98,7 +98,7 @@ bool RoomServer::Impl::ReplayStep(Room& room, const ReplayItem& item, std::vecto
 void RoomServer::Impl::PaceReplay(Session& session) {
     if (!session.pacing || session.state == Session::State::Closing || !session.room) return;
     Room& room = *session.room;
-    if (session.held.empty() && session.replayNext == session.replay.size()) return EndReplay(session);
+    if (session.held.Empty() && session.replayNext == session.replay.size()) return EndReplay(session);
     // What the joiner has not acknowledged yet, and what was queued for it since.
     std::size_t queued = host->QueuedBytes(session.peer);
     std::vector<std::uint8_t>& bytes = sendBytes;
@@ -112,13 +112,13 @@ void RoomServer::Impl::PaceReplay(Session& session) {
         const ReplayItem& item = session.replay[session.replayNext++];
         if (ReplayStep(room, item, bytes)) put(bytes);
     }
-    while (queued < config.sendWindowBytes && !session.held.empty() &&
+    while (queued < config.sendWindowBytes && !session.held.Empty() &&
            session.replayNext == session.replay.size()) {
-        put(session.held.front());
-        session.heldBytes -= session.held.front().size();
-        session.held.pop_front();
+        put(session.held.Front());
+        session.heldBytes -= session.held.Front().size();
+        session.held.Pop();
     }
-    if (session.replayNext == session.replay.size() && session.held.empty()) EndReplay(session);
+    if (session.replayNext == session.replay.size() && session.held.Empty()) EndReplay(session);
 }
 
 void RoomServer::Impl::PaceReplays() {
@@ -138,7 +138,7 @@ void RoomServer::Impl::Hold(Session& session, std::span<const std::uint8_t> byte
         }
         return;
     }
-    session.held.emplace_back(bytes.begin(), bytes.end());
+    session.held.Push(bytes);
     session.heldBytes += bytes.size();
 }
 
@@ -147,7 +147,7 @@ void RoomServer::Impl::EndReplay(Session& session) {
     session.pacing = false;
     session.replay = {};
     session.replayNext = 0;
-    session.held = {};
+    session.held.Clear();
     session.heldBytes = 0;
     std::erase(replaying, &session);
 }

@@ -4,10 +4,10 @@
 
 #include <bitset>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +30,32 @@ struct AddressRecord {
     // Server clock (ms) when its buckets were last drawn on: the record is kept a while after its
     // last connection, so that reconnecting does not refill them.
     std::uint64_t lastUsedMs = 0;
+};
+
+// Reliable messages waiting for a paced client, oldest first: a vector read from `front` (taking
+// one moves nothing; the taken ones are dropped once they are half of it), and nothing allocated
+// while it is empty, which an idle connection always is.
+struct HeldQueue {
+    std::vector<std::vector<std::uint8_t>> items;
+    std::size_t front = 0;
+
+    bool Empty() const { return front == items.size(); }
+    const std::vector<std::uint8_t>& Front() const { return items[front]; }
+    void Push(std::span<const std::uint8_t> bytes) { items.emplace_back(bytes.begin(), bytes.end()); }
+    void Pop() {
+        items[front] = {};
+        if (++front == items.size()) {
+            items.clear();
+            front = 0;
+        } else if (front * 2 >= items.size()) {
+            items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(front));
+            front = 0;
+        }
+    }
+    void Clear() {
+        items = {};
+        front = 0;
+    }
 };
 
 // One step of a late joiner's replay.
@@ -84,7 +110,7 @@ struct Session {
     // and go as the client acknowledges what it was sent.
     std::vector<ReplayItem> replay;
     std::size_t replayNext = 0;
-    std::deque<std::vector<std::uint8_t>> held;
+    HeldQueue held;
     std::size_t heldBytes = 0;
     bool pacing = false;    // in the server's list of paced sessions
     bool heldOver = false;  // more was held than the bound: to be disconnected
