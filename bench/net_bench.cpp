@@ -60,6 +60,8 @@ public:
         config.bytesPerSecond = config.byteBurst = 1'000'000'000;
         config.fanOutMessagesPerSecond = config.fanOutMessageBurst = 1'000'000'000;
         config.fanOutBytesPerSecond = config.fanOutByteBurst = 4'000'000'000u;
+        config.roomFanOutMessagesPerSecond = config.roomFanOutMessageBurst = 1'000'000'000;
+        config.roomFanOutBytesPerSecond = config.roomFanOutByteBurst = 4'000'000'000u;
         config.abuseRefusalLimit = 1'000'000;
         config.streamFlushIntervalMs = flushMs;
         server_ = net::RoomServer::Create(config);
