@@ -102,6 +102,7 @@ TEST_F(AnalyticsTest, SceneChangesAndNamedScreensAreScreenViewsExceptNone) {
 
     std::vector<std::string> screens;
     for (const auto& e : logged) {
+        if (e.name == "StartApplication") continue;  // the hook's own first event
         ASSERT_EQ(e.name, "LogScreen");
         screens.push_back(std::get<std::string>(e.fields.at(0).second));
     }

@@ -130,8 +130,8 @@ TEST_F(RemoteConfigTest, TheLoaderWaitsForTheService) {
 }
 
 // The fetch completes on another thread while the main thread subscribes, over and over: every
-// subscriber runs exactly once, on the main thread. Run under ThreadSanitizer too (see the
-// README of this folder).
+// subscriber runs exactly once, on the main thread. Also run under ThreadSanitizer
+// (framework/services/README.md).
 TEST_F(RemoteConfigTest, ASubscriptionRacingTheCompletionIsNeverLost) {
     const std::thread::id mainThread = std::this_thread::get_id();
     for (int round = 0; round < 50; ++round) {
