@@ -3,11 +3,12 @@
 // while bytes download and the no-connection warning (dialogs), the current language
 // (localization), the analytics screen event, and the input event system (canvas construction).
 // Each has a small default so that transitions run on their own; the module that owns a service
-// installs its handler for the current world and replaces the default.
+// installs its handler for the current world and replaces the default (the dialogs:
+// Korvi::UiServices::Install, at start-up).
 //
-// Defaults: a plain text line at the bottom of ServiceCanvas for the service message; a warning
-// line for the no-connection warning; English; an Analytics-channel line for the screen event; an
-// "EventSystem" object in the active scene when none works.
+// Defaults: no service message; a warning line for the no-connection warning; English; an
+// Analytics-channel line for the screen event; an "EventSystem" object in the active scene when
+// none works.
 //
 // Main thread only; per world.
 
