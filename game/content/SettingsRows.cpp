@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "game/common/VisibleText.h"
 #include "game/ui/GraphicSettings.h"
 #include "platform/engine/core/Delegate.h"
 #include "platform/engine/core/GameObject.h"
@@ -82,7 +83,7 @@ engine::Toggle& AddSwitchRow(engine::GameObject& content, const std::string& nam
     toggle.onValueChanged.Add(engine::Delegate<bool>::Keyed(
         &toggle,
         [text, onChange = std::move(onChange)](bool on) {
-            if (engine::Text* t = text.Get()) t->SetText(on ? "ON" : "OFF");
+            if (engine::Text* t = text.Get()) t->SetText(Tr(on ? "ON" : "OFF"));
             if (onChange) onChange(on);
         },
         &toggle));

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/audio/ButtonClickSound.h"
+#include "framework/localization/LocalizedComponents.h"
 #include "game/ui/DefaultMovePanel.h"
 #include "platform/engine/core/Delegate.h"
 #include "platform/engine/core/GameObject.h"
@@ -92,6 +93,9 @@ engine::GameObject& Cover(engine::GameObject& parent, const std::string& name, e
 engine::Text& AddText(engine::GameObject& o, const std::string& text, const TextStyle& style) {
     auto& label = o.AddComponent<engine::Text>();
     label.SetText(text);
+    // A designed text is its own key in the text tables: the label follows the player's language
+    // (and keeps this text where a table lacks it).
+    if (!text.empty()) Korvi::Localization::LanguageTextKey::Attach(label, text);
     label.fontSize = style.fontSize;
     label.color = style.color;
     label.alignment = style.alignment;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/common/VisibleText.h"
+#include "platform/engine/core/Delegate.h"
 #include "platform/engine/io/KeyValueStore.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/Platform.h"
@@ -41,6 +43,17 @@ void GraphicSettings::Start() {
 void GraphicSettings::OnEnable() {
     level_ = Clamp(engine::QualitySettings::GetQualityLevel());
     Show();
+    OnVisibleTextsChanged().Add(
+        engine::Delegate<Korvi::Languages::Language>::Bind<&GraphicSettings::OnTextsChanged>(this));
+}
+
+void GraphicSettings::OnDisable() {
+    OnVisibleTextsChanged().Remove(
+        engine::Delegate<Korvi::Languages::Language>::Bind<&GraphicSettings::OnTextsChanged>(this));
+}
+
+void GraphicSettings::OnTextsChanged(Korvi::Languages::Language) {
+    Show();
 }
 
 void GraphicSettings::SetQuality(int index) {
@@ -61,7 +74,7 @@ void GraphicSettings::Next() {
 }
 
 void GraphicSettings::Show() {
-    if (engine::Text* label = _label.Get()) label->SetText(engine::QualitySettings::LevelName(level_));
+    if (engine::Text* label = _label.Get()) label->SetText(Tr(engine::QualitySettings::LevelName(level_)));
 }
 
 }  // namespace game

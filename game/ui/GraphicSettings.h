@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "framework/core/Languages.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Ref.h"
 
@@ -24,6 +25,7 @@ public:
 
     void Start() override;
     void OnEnable() override;
+    void OnDisable() override;
 
     // Applies level `index` (clamped to the levels there are), shows it and stores it.
     void SetQuality(int index);
@@ -40,6 +42,8 @@ public:
 
 private:
     void Show();
+    // The level's name again in the language just loaded.
+    void OnTextsChanged(Korvi::Languages::Language);
     int level_ = 0;
 };
 
