@@ -222,7 +222,7 @@ void AnalyticsManager::LogScreen(const std::string& screen) {
     SubscribeScreenViews();
     if (screen == SceneManagement::SceneLoaderBase::none_scene) return;
     std::string name = screen;
-    if (game_mode() > 0) name += "_" + std::to_string(game_mode());
+    if (game_mode() > 0) name.append(1, '_').append(std::to_string(game_mode()));
     try {
         OnScreenViewLog().Invoke(name, screen);
     } catch (const std::exception& e) {
