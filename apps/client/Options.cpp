@@ -198,18 +198,18 @@ std::optional<EarlyExit> ReadScripted(const std::string& text, Scripted::Kind ki
 
 // "host:port" with a port in 1..65535 and a host of letters, digits, dots and dashes (or an
 // IPv6 literal in brackets). Nothing of it reaches a shell or a path.
-std::optional<EarlyExit> CheckServer(const std::string& text) {
+std::optional<EarlyExit> CheckServer(const std::string& text, const std::string& option = "--server") {
     const auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
-        return Refuse(
-            kExitBadValue,
-            "--server wants HOST:PORT, e.g. 127.0.0.1:7350 or [::1]:7350; leave it out to play on the "
-            "embedded server (got " +
-                Quoted(text) + ")");
+        return Refuse(kExitBadValue,
+                      option + " wants HOST:PORT, e.g. 127.0.0.1:7350 or [::1]:7350" +
+                          (option == "--server" ? "; leave it out to play on the embedded server" : "") +
+                          " (got " + Quoted(text) + ")");
     const std::string host = text.substr(0, colon), port = text.substr(colon + 1);
     if (!WholeNumber(port, 1, 65535))
-        return Refuse(kExitBadValue, "the port of --server must be a whole number from 1 to 65535 (got " +
-                                         Quoted(port) + " in " + Quoted(text) + ")");
+        return Refuse(kExitBadValue, "the port of " + option +
+                                         " must be a whole number from 1 to 65535 (got " + Quoted(port) +
+                                         " in " + Quoted(text) + ")");
     const bool bracketed = host.front() == '[';
     const bool valid =
         bracketed
@@ -218,11 +218,11 @@ std::optional<EarlyExit> CheckServer(const std::string& text) {
             : host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
                   std::string::npos;
     if (!valid)
-        return Refuse(
-            kExitBadValue,
-            "the host of --server must be a name or an IPv4 address (letters, digits, dots and dashes) "
-            "or an IPv6 address in brackets such as [::1] (got " +
-                Quoted(host) + " in " + Quoted(text) + ")");
+        return Refuse(kExitBadValue,
+                      "the host of " + option +
+                          " must be a name or an IPv4 address (letters, digits, dots and dashes) "
+                          "or an IPv6 address in brackets such as [::1] (got " +
+                          Quoted(host) + " in " + Quoted(text) + ")");
     return std::nullopt;
 }
 
@@ -351,6 +351,10 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
     app.add_flag("--headless", o.headless, "no window and no GL context");
     app.add_flag("--stats", o.stats, "show the renderer's figures from the start (F1 toggles them)");
     app.add_option("--server", o.server, "room server as HOST:PORT (default: the embedded server)")
+        ->type_name("HOST:PORT");
+    app.add_option("--probe", o.probe,
+                   "check the internet by connecting to HOST:PORT over TCP every few seconds (e.g. "
+                   "1.1.1.1:443); without it the device counts as online")
         ->type_name("HOST:PORT");
     app.add_option("--nickname", o.nickname,
                    "the player's name: 1 to " + std::to_string(game::kMaxNicknameLength) +
@@ -495,6 +499,8 @@ std::optional<EarlyExit> ParseOptions(int argc, const char* const* argv,
                       "unknown log level " + Quoted(logLevel) + "; the levels are: " + JoinNames(kLogLevels));
     if (app.count("--server"))
         if (std::optional<EarlyExit> refused = CheckServer(o.server)) return refused;
+    if (app.count("--probe"))
+        if (std::optional<EarlyExit> refused = CheckServer(o.probe, "--probe")) return refused;
     if (o.nicknameGiven)
         if (const std::string problem = game::NicknameProblem(o.nickname); !problem.empty())
             return Refuse(kExitBadValue, "--nickname " + Quoted(o.nickname) + ": " + problem);

@@ -49,6 +49,9 @@ struct Options {
     bool headless = false;
     bool stats = false;  // the renderer's figures shown from the start
     std::string server;  // host:port, checked; empty: the embedded server
+    // host:port the internet check connects to (TCP), checked; empty: no check, the device counts
+    // as online
+    std::string probe;
     std::string nickname = "Player";
     bool nicknameGiven = false;  // --nickname was on the command line
     std::string scene;           // empty: start through the framework (InitScene, then MainMenu)

@@ -25,6 +25,7 @@
 #include "framework/placeholders/PlaceholderScenes.h"
 #include "framework/scenes/Boot.h"
 #include "framework/scenes/SceneLoaderBase.h"
+#include "framework/ui/UiServices.h"
 #include "game/autopilot/Game.h"
 #include "platform/ads/StandIn.h"
 #include "platform/engine/audio/Audio.h"
@@ -124,6 +125,8 @@ bool StartFirstScene(const client::Options& o) {
     }
     // Through the framework: start-up hooks, "InitScene", then a fading switch to the first scene
     // (MainMenu unless --scene names another).
+    // The dialogs, pause, the scene loader's warnings and the internet check.
+    Korvi::UiServices::Install({.probe = {.address = o.probe}, .announceReachability = true});
     if (!Korvi::Boot::Start()) {
         engine::Log::Error("client: the framework did not start");
         return false;
