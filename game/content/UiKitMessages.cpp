@@ -1,8 +1,13 @@
 #include "game/content/UiKitMessages.h"
 
+#include "framework/ui/ServiceMessage.h"
+#include "framework/ui/UiServices.h"
+#include "framework/ui/WarningPanel.h"
 #include "game/menus/LobbyMessages.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/scene/Templates.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -12,8 +17,12 @@
 namespace game::content::ui {
 namespace {
 
-constexpr float kMessageMargin = 16.f;
-constexpr float kCloseWidth = 110.f;
+// The framework's message box and download strip, as the game's look.
+const engine::TemplateRegistrar g_warningPanel(std::string(Korvi::WarningPanel::kTemplatePath),
+                                               &Korvi::UiServices::BuildWarningPanel);
+const engine::TemplateRegistrar g_serviceMessage(std::string(Korvi::ServiceMessage::kTemplatePath),
+                                                 &Korvi::UiServices::BuildServiceMessage);
+
 // Room the checkmark (16 units, 14 from the left edge) keeps for itself.
 constexpr float kMarkSpace = 30.f;
 
@@ -28,21 +37,18 @@ void Inset(engine::Component* part, float left, float right) {
 
 LobbyMessages& MessagePanel(engine::GameObject& canvas, engine::GameObject& owner, engine::Vector2 anchor,
                             engine::Vector2 position, engine::Vector2 size, const MessageStyle& style) {
-    engine::GameObject& panel = Panel(canvas, "MessagePanel", anchor, position, size, style.color);
-    const float textWidth = size.x - kCloseWidth - 3.f * kMessageMargin;
-    engine::Text& text = TextBox(panel, "Text", "", {0.f, 0.5f}, {kMessageMargin + textWidth / 2.f, 0.f},
-                                 {textWidth, size.y - 8.f}, style.text);
-    text.resizeTextForBestFit = true;
-    text.resizeTextMinSize = 11;
-    text.resizeTextMaxSize = style.text.fontSize;
-    engine::Button& close =
-        PlaceButton(panel, "Close", "OK", {1.f, 0.5f}, {-kMessageMargin - kCloseWidth / 2.f, 0.f},
-                    {kCloseWidth, size.y - 16.f}, style.close);
+    // The box's top strip goes where the screen keeps room for it, in the screen's units.
+    const auto* screen = canvas.GetComponentInParent<engine::Canvas>(true);
+    const float scale = screen ? screen->ScaleFactor() : 1.f;
     auto& messages = owner.AddComponent<LobbyMessages>();
-    messages._panel = engine::Ref<engine::GameObject>(&panel);
-    messages._text = engine::Ref<engine::Text>(&text);
-    close.onClick += engine::Delegate<>::Bind<&LobbyMessages::HidePanel>(&messages);
-    panel.SetActive(false);
+    messages._anchor = anchor;
+    messages._position = {position.x * scale, (position.y + size.y / 2.f) * scale};
+    messages._width = size.x * scale;
+    messages._textHeight = size.y * scale;
+    messages._fontSize = static_cast<int>(static_cast<float>(style.text.fontSize) * scale);
+    messages._color = style.color;
+    messages._textColor = style.text.color;
+    messages._buttonColor = style.close.color;
     return messages;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// Additions to the UI kit (UiKit.h) for the way in: the message panel the main menu and the lobby
-// tell failures in, and the small fixes of the kit's fields and toggles those screens need.
+// Additions to the UI kit (UiKit.h) for the way in: where the main menu and the lobby show the
+// message box they tell failures in, and the small fixes of the kit's fields and toggles those
+// screens need. The message box itself is the framework's warning panel ("WarningPanel", whose
+// template, with the "ServiceMessage" strip, this file registers for every world).
 
 #include <string>
 
@@ -13,13 +15,14 @@ class LobbyMessages;
 namespace game::content::ui {
 
 struct MessageStyle {
-    engine::Color color;  // the panel
+    engine::Color color;  // the box
     TextStyle text;       // the message; shrinks to fit long texts
-    ButtonStyle close;    // the "OK" button at its right end
+    ButtonStyle close;    // the "OK" button
 };
 
-// The panel "MessagePanel" at a placed rectangle of `canvas`, hidden, with the LobbyMessages that
-// drives it on `owner`. Put it where it covers nothing the player needs while it shows.
+// The LobbyMessages of a screen, on `owner`: while the screen is up, the message box's top strip
+// lies at the placed rectangle of `canvas` (a text of `size`'s height; the OK button below it).
+// Put it where it covers nothing the player needs while it shows.
 LobbyMessages& MessagePanel(engine::GameObject& canvas, engine::GameObject& owner, engine::Vector2 anchor,
                             engine::Vector2 position, engine::Vector2 size, const MessageStyle& style);
 

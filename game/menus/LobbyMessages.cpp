@@ -1,16 +1,25 @@
 #include "game/menus/LobbyMessages.h"
 
+#include "framework/ui/WarningPanel.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/WorldLocal.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/LayoutElement.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 
 namespace game {
 namespace {
 
+// The screen behind a message shows through, a little dimmed: a shaking password panel stays in
+// sight.
+constexpr float kBackdropAlpha = 0.35f;
+
 struct MessagesState {
-    engine::Ref<LobbyMessages> instance;
-    std::string waiting;
+    engine::Ref<LobbyMessages> screen;
+    engine::Ref<Korvi::WarningPanel> panel;
 };
 engine::WorldLocal<MessagesState> g_messages;
 
@@ -18,51 +27,70 @@ engine::WorldLocal<MessagesState> g_messages;
 
 void LobbyMessages::Awake() {
     MessagesState& s = g_messages.Get();
-    s.instance = engine::Ref<LobbyMessages>(this);
-    if (!s.waiting.empty()) {
-        Display(s.waiting);
-        s.waiting.clear();
-    } else if (engine::GameObject* panel = _panel.Get()) {
-        panel->SetActive(false);
-    }
+    s.screen = engine::Ref<LobbyMessages>(this);
+    if (Korvi::WarningPanel* open = Panel()) Place(*open);
 }
 
 void LobbyMessages::OnDestroy() {
     MessagesState& s = g_messages.Get();
-    if (s.instance.Get() == this) s.instance = {};
+    if (s.screen.Get() == this) s.screen = {};
 }
 
-void LobbyMessages::Display(const std::string& text) {
-    if (engine::Text* label = _text.Get()) label->SetText(text);
-    if (engine::GameObject* panel = _panel.Get()) panel->SetActive(true);
+void LobbyMessages::Place(Korvi::WarningPanel& panel) const {
+    if (panel.is_empty_template) return;
+    if (auto* backdrop = panel.gameObject().GetComponent<engine::Image>()) backdrop->color.a = kBackdropAlpha;
+    engine::GameObject* box = panel.panel.Get();
+    if (!box) return;
+    auto& rect = engine::RectTransform::Ensure(*box);
+    rect.SetAnchors(_anchor, _anchor);
+    rect.SetPivot({0.5f, 1.f});
+    rect.SetAnchoredPosition(_position);
+    rect.SetSizeDelta({_width, rect.SizeDelta().y});
+    if (auto* image = box->GetComponent<engine::Image>()) image->color = _color;
+    if (engine::Text* text = panel.warning_text.Get()) {
+        text->color = _textColor;
+        text->resizeTextMaxSize = _fontSize;
+        text->fontSize = _fontSize;
+        if (auto* element = text->gameObject().GetComponent<engine::LayoutElement>())
+            element->preferredHeight = element->minHeight = _textHeight;
+    }
+    if (engine::Button* ok = panel.accept_button.Get())
+        if (auto* image = ok->gameObject().GetComponent<engine::Image>()) image->color = _buttonColor;
+}
+
+Korvi::WarningPanel* LobbyMessages::Panel() {
+    const MessagesState* s = g_messages.TryGet();
+    Korvi::WarningPanel* panel = s ? s->panel.Get() : nullptr;
+    return panel && !panel->disposed ? panel : nullptr;
 }
 
 void LobbyMessages::HidePanel() {
-    if (engine::GameObject* panel = _panel.Get()) panel->SetActive(false);
+    Hide();
 }
 
 void LobbyMessages::Show(const std::string& text) {
     engine::Log::Warning("lobby: " + text);
     MessagesState& s = g_messages.Get();
-    if (LobbyMessages* messages = s.instance.Get())
-        messages->Display(text);
-    else
-        s.waiting = text;
+    Korvi::WarningPanel* panel = Panel();
+    if (!panel) {
+        // Beneath the fade screen: a failure met during a scene change is read once it is over.
+        panel = &Korvi::WarningPanel::Show(false, true).OnAccept({}, true);
+        s.panel = panel;
+    }
+    panel->SetMessage(text);
+    if (const LobbyMessages* screen = s.screen.Get()) screen->Place(*panel);
 }
 
 void LobbyMessages::Hide() {
-    MessagesState& s = g_messages.Get();
-    s.waiting.clear();
-    if (LobbyMessages* messages = s.instance.Get()) messages->HidePanel();
+    if (Korvi::WarningPanel* panel = Panel()) panel->HideMessage();
+    g_messages.Get().panel = {};
 }
 
 std::string LobbyMessages::Shown() {
-    const LobbyMessages* messages = g_messages.Get().instance.Get();
-    if (!messages) return {};
-    const engine::GameObject* panel = messages->_panel.Get();
-    const engine::Text* label = messages->_text.Get();
-    if (!panel || !label || !panel->ActiveSelf()) return {};
-    return label->GetText();
+    const Korvi::WarningPanel* panel = Panel();
+    if (!panel || panel->is_empty_template) return {};
+    const engine::Text* label = panel->warning_text.Get();
+    return label ? label->GetText() : std::string();
 }
 
 std::string DisconnectText(net::DisconnectReason reason) {

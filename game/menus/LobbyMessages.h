@@ -1,45 +1,55 @@
 #pragma once
 // LobbyMessages: the one place the way in (main menu and lobby) tells the player what went wrong:
 // a server that cannot be reached or dropped the connection, a refused join or creation, a wrong
-// password, a settings file that could not be used. Every screen that can meet a failure holds
-// one panel; callers only say Show(text), so the panel behind it can change without them.
+// password, a settings file that could not be used. Callers only say Show(text).
 
 #include <string>
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/engine/math/Color.h"
+#include "platform/engine/math/Vector2.h"
 #include "platform/net/client/ClientEvents.h"
 
-namespace engine {
-class GameObject;
-class Text;
-}  // namespace engine
+namespace Korvi {
+class WarningPanel;
+}
 
 namespace game {
 
+// The message box is the framework's warning panel (on the service canvas, so a text said
+// between scenes stays until it is read); each screen holds a LobbyMessages that says where on
+// that screen the box goes and how it looks, clear of what the player needs while it shows.
 class LobbyMessages : public engine::Component {
 public:
-    // ----- scene fields -----
-    engine::Ref<engine::GameObject> _panel;
-    engine::Ref<engine::Text> _text;
+    // ----- scene fields: the box's place (canvas units from `_anchor`; `_position` is the
+    // middle of its top strip) and colours -----
+    engine::Vector2 _anchor{0.5f, 1.f};
+    engine::Vector2 _position{0.f, -40.f};
+    float _width = 760.f;
+    float _textHeight = 60.f;
+    int _fontSize = 22;
+    engine::Color _color{0.8f, 0.2f, 0.2f, 1.f};
+    engine::Color _textColor{1.f, 1.f, 1.f, 1.f};
+    engine::Color _buttonColor{0.2f, 0.2f, 0.25f, 1.f};
 
-    // Shows `text` on the current screen's panel (replacing what it showed) and logs it. With no
-    // panel on screen the text waits for the next one, so that a failure met between scenes (a
-    // match dropped by the server) is still read.
+    // Shows `text` in the message box (replacing what it showed) and logs it.
     static void Show(const std::string& text);
-    // Hides the current panel and drops a waiting text.
+    // Closes the message box.
     static void Hide();
-    // The text on screen, empty while the panel is hidden.
+    // The text on screen, empty while no message box is open.
     static std::string Shown();
+    // The open message box, or null.
+    static Korvi::WarningPanel* Panel();
 
-    // Bound to the panel's close button.
+    // Closes the message box (bound to buttons of the screen).
     void HidePanel();
 
     void Awake() override;
     void OnDestroy() override;
 
 private:
-    void Display(const std::string& text);
+    void Place(Korvi::WarningPanel& panel) const;
 };
 
 // ----- the failures in plain words -----

@@ -1,7 +1,9 @@
 #pragma once
-// Pause: shows the pause menu while the game is paused. The "Pause" input button pauses; Escape
-// resumes; ResumeButton sets the state from the menu. `timing` is the time factor the state asks
-// for (0 paused, 1 running); the framework's pause service owns the time scale.
+// Pause: the match's pause key. The "Pause" input button (Escape on a keyboard, the back key)
+// pauses the game through the framework's pause switch, which stops game time and pauses the
+// sound; pressed again (or Escape) it resumes. `menu`, when set, is shown exactly while paused;
+// `timing` and `isPaused` read the switch (0 and true while paused). ResumeButton sets the state
+// from the menu. While a text field has the keyboard (the chat) the key belongs to the field.
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Ref.h"
@@ -18,9 +20,14 @@ public:
     bool isPaused = false;
     engine::Ref<engine::GameObject> menu;
 
-    void ResumeButton(bool state) { isPaused = state; }
+    // Bound to the menu's buttons: true pauses, false resumes.
+    void ResumeButton(bool state);
 
     void Update() override;
+    void OnDisable() override;
+
+private:
+    void Follow();
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 
 #include "game/common/FindObject.h"
 #include "game/menus/ChoosedLevedSceneController.h"
+#include "framework/ui/WarningPanel.h"
 #include "game/menus/LobbyMessages.h"
 #include "game/menus/LobbyStatus.h"
 #include "game/menus/PasswordPanelController.h"
@@ -250,8 +251,9 @@ TEST(LobbyConnection, WrongPasswordIsSaidAndShakes) {
         EXPECT_EQ(LobbyMessages::Shown(), "Wrong password: check it and try again.");
         EXPECT_NE(Lobby::PasswordPanel()->_panel->LocalPosition(), rest);  // shaking
         // The message sits clear of the password panel: the shake stays in sight.
-        const engine::Rect message =
-            Named("MessagePanel")->GetComponent<engine::RectTransform>()->WorldRect();
+        const Korvi::WarningPanel* shown = LobbyMessages::Panel();
+        ASSERT_NE(shown, nullptr);
+        const engine::Rect message = shown->panel.Get()->GetComponent<engine::RectTransform>()->WorldRect();
         const engine::Rect panel = Named("PasswordPanel")->GetComponent<engine::RectTransform>()->WorldRect();
         EXPECT_FALSE(message.Overlaps(panel));
     });

@@ -14,6 +14,7 @@
 #include "game/match/GameManager.h"
 #include "game/menus/IconController.h"
 #include "game/menus/IconDataStore.h"
+#include "framework/ui/WarningPanel.h"
 #include "game/menus/LobbyMessages.h"
 #include "game/menus/MainMenuUIController.h"
 #include "game/menus/SkinChanger.h"
@@ -207,8 +208,9 @@ TEST_F(MenuSceneTest, SettingsNoticeIsShownOncePerStart) {
 
     LoadMenu();
     EXPECT_EQ(game::LobbyMessages::Shown(), notice->text);
-    EXPECT_TRUE(Named("MessagePanel")->ActiveSelf());
-    Named("MessagePanel")->GetComponentInChildren<engine::Button>()->Press();
+    ASSERT_NE(game::LobbyMessages::Panel(), nullptr);
+    EXPECT_TRUE(game::LobbyMessages::Panel()->gameObject().ActiveInHierarchy());
+    game::LobbyMessages::Panel()->accept_button.Get()->Press();
     EXPECT_EQ(game::LobbyMessages::Shown(), "");
     LoadMenu();  // back from the lobby: said already
     EXPECT_EQ(game::LobbyMessages::Shown(), "");
