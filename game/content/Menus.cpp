@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/ui/Connectivity.h"
+#include "framework/ui/DialoguePanel.h"
+#include "framework/ui/UiServices.h"
 #include "game/common/NetworkNames.h"
 #include "game/common/Nickname.h"
 #include "game/content/Content.h"
@@ -296,6 +299,14 @@ void BuildPlayPanel(GameObject& canvas, Menu& menu, IconController& icons, MainI
     ui::Label(notice, "No internet connection\nOnline play is unavailable", kHeading);
     notice.SetActive(false);
     menu.ui->_notInternetImage = &notice;
+    // While the device is offline the play button is covered: online play cannot start.
+    GameObject& plug = ui::Cover(menu.play->gameObject(), "NoInternetPlug", ui::palette::kDim);
+    engine::GameObject& sign = ui::Place(plug, "Sign", {0.f, 0.5f}, {38.f, 0.f}, {56.f, 56.f});
+    engine::Image& signImage = ui::AddImage(sign, engine::Color::White(), false);
+    signImage.sprite = Korvi::UiServices::NoConnectionSprite();
+    signImage.preserveAspect = true;
+    plug.SetActive(false);
+    panel.AddComponent<Korvi::NoInternetPlug>().plug = &plug;
     menu.ui->main_menu = &panel;
 }
 
@@ -451,6 +462,8 @@ void BuildMainMenu() {
     Bind<&MainMenu::Connect>(*menu.connect, &main);
     Bind<&MainMenu::ExitGame>(*menu.quit, &main);
     menu.root->AddComponent<MainMenuInternetCheaker>()._uiController = menu.ui;
+    // The back key asks before the game quits.
+    menu.root->AddComponent<Korvi::QuitMenu>();
     // Above the preview, clear of the play panel and the shop; over every other panel.
     ui::MessagePanel(*menu.root, *menu.root, {0.f, 1.f}, {400.f, -46.f}, {760.f, 76.f}, kMessage);
 
