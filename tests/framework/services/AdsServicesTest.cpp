@@ -189,6 +189,19 @@ TEST_F(LastPageTest, APageWithoutTheIconKeepsTheDefaultAndLeavesACappedDump) {
     EXPECT_EQ(std::filesystem::file_size(dump), LastPageAd::kDumpLimitBytes);
 }
 
+TEST_F(LastPageTest, AnEmptyPageAnswersWithNoRecordSoTheStartGoesOn) {
+    page.clear();
+    LastPageAd::Init();
+    for (int i = 0; i < 2000 && log.Count("Target Application Info not loaded") == 0; ++i) {
+        Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(log.Count("Application info loaded empty data"), 1);
+    EXPECT_EQ(log.Count("Target Application Info not loaded"), 1) << "the caller heard back";
+    ASSERT_EQ(contents.size(), 1u);
+    EXPECT_EQ(contents[0].headline, "Lumo Kids Games");
+}
+
 TEST_F(LastPageTest, OfflineWithoutACacheTheDefaultIsSetAndTheAccountIsStillAsked) {
     engine::Platform::Facts().internetReachability = engine::NetworkReachability::NotReachable;
     LastPageAd::Init();
