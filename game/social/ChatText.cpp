@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/common/BotIdentity.h"
+#include "game/common/VisibleText.h"
 #include "platform/engine/ui/RichText.h"
 
 namespace game::chat {
@@ -61,16 +63,20 @@ std::string PlayerLine(std::string_view nickname, std::string_view text) {
 }
 
 std::string KillLine(std::string_view killer, std::string_view killed) {
-    return "<color=green>" + Shown(killed, kMaxNameChars) + "</color>  was killed by <color=red>" +
-           Shown(killer, kMaxNameChars) + "</color> ";
+    // "Explosion" and "Bot" are reserved names (no player has them): they read in the player's language.
+    return "<color=green>" + Shown(killed, kMaxNameChars) + "</color>  " + Tr("was killed by") +
+           " <color=red>" +
+           Shown(killer == "Explosion" || killer == kBotKiller ? Tr(killer) : std::string(killer),
+                 kMaxNameChars) +
+           "</color> ";
 }
 
 std::string JoinLine(std::string_view nickname) {
-    return Shown(nickname, kMaxNameChars) + " Connected";
+    return Shown(nickname, kMaxNameChars) + " " + Tr("Connected");
 }
 
 std::string LeaveLine(std::string_view nickname) {
-    return Shown(nickname, kMaxNameChars) + " Disconnected";
+    return Shown(nickname, kMaxNameChars) + " " + Tr("Disconnected");
 }
 
 bool SenderRate::WouldAdmit(std::int32_t sender, double now) const {
