@@ -1,9 +1,12 @@
 #include "framework/diagnostics/HiddenWindow.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "framework/audio/AudioControllerBase.h"
+#include "framework/audio/AudioStreamContainer.h"
 #include "framework/diagnostics/TestHelper.h"
 #include "framework/ui/CanvasConstructor.h"
 #include "platform/engine/io/KeyValueStore.h"
@@ -11,6 +14,7 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Toggle.h"
 #include "tests/framework/diagnostics/DiagnosticsTestSupport.h"
 
 namespace {
@@ -200,6 +204,30 @@ TEST_F(HiddenWindowTest, TheFixedRowClearsDataAndSwitchesTheTestHelper) {
     HiddenWindow::ToggleTestHelper(false);
     Tick();
     EXPECT_EQ(Korvi::TestHelper::Find(), nullptr);
+}
+
+TEST_F(HiddenWindowTest, TheFrameworkAddsItsSwitchesByPriority) {
+    HiddenMenuExtensions::SetBuiltInEnabled(true);
+    HiddenWindow& window = OpenMenu();
+    std::vector<engine::Toggle*> toggles;
+    window.mainContentTran.Get()->gameObject().GetComponentsInChildren(toggles, true);
+    std::vector<std::string> labels;
+    engine::Toggle* music = nullptr;
+    for (engine::Toggle* t : toggles) {
+        const engine::Text* label = t->GetComponentInChildren<engine::Text>();
+        labels.push_back(label ? label->GetText() : "");
+        if (labels.back() == "Enable Music") music = t;
+    }
+    ASSERT_GE(labels.size(), 4u);
+    EXPECT_EQ(labels[0], "Test Helper");
+    EXPECT_EQ(labels[1], "Debug Korvi") << "priority 100 comes first";
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Debug Ads"), labels.end());
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(Korvi::Audio::AudioControllerBase::GetGroup(2), nullptr);
+    EXPECT_TRUE(music->IsOn());
+    music->SetIsOn(false);
+    EXPECT_TRUE(Korvi::Audio::AudioControllerBase::GetGroup(2)->IsMuted());
+    window.CloseWindow();
 }
 
 }  // namespace
