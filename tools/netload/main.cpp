@@ -61,7 +61,7 @@ struct Settings {
     // Extra clients in a room of their own that set player properties as fast as --flood-rate:
     // what the other rooms' latency looks like while one room is flooded.
     int flooders = 0;
-    int floodRate = 250;
+    int floodRate = 0;  // 0: just under what each flooder's relay budget allows in its room
 };
 
 // CPU seconds (user and system) and resident kilobytes of a process, from /proc; false when it
@@ -284,11 +284,16 @@ int main(int argc, char** argv) {
     app.add_option("--flooders", settings.flooders,
                    "extra clients flooding a room of their own with property changes")
         ->check(CLI::Range(0, 64));
-    app.add_option("--flood-rate", settings.floodRate, "property changes per second per flooder")
-        ->check(CLI::Range(1, 10000));
+    app.add_option("--flood-rate", settings.floodRate,
+                   "property changes per second per flooder (default: 95 % of what the server's relay "
+                   "budget lets each flooder send to the others of its room)")
+        ->check(CLI::Range(0, 10000));
     app.add_option("--server-pid", settings.serverPid,
                    "the process id of that server, to report its CPU and memory");
     CLI11_PARSE(app, argc, argv);
+    if (settings.floodRate == 0 && settings.flooders > 0)
+        settings.floodRate = std::max(1, static_cast<int>(0.95 * net::tunables::kFanOutMessagesPerSecond /
+                                                         static_cast<double>(settings.flooders)));
 
     net::Address address{"127.0.0.1", 0};
     std::unique_ptr<net::RoomServer> server;
