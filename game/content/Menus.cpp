@@ -15,8 +15,10 @@
 #include "framework/ui/UiServices.h"
 #include "game/common/NetworkNames.h"
 #include "game/common/Nickname.h"
+#include "game/common/VisibleText.h"
 #include "game/content/Content.h"
 #include "game/content/ContentParts.h"
+#include "game/content/LanguageRow.h"
 #include "game/content/SettingsRows.h"
 #include "game/content/UiKit.h"
 #include "game/content/UiKitMessages.h"
@@ -149,7 +151,7 @@ public:
         if (!c || !text) return;
         const SkinData* skin = c->CurrentSkinData();
         const int count = static_cast<int>(c->skins.size());
-        text->SetText(skin ? SkinTitle(skin->SkinID) + "   " + std::to_string(c->currentSkinIndex + 1) +
+        text->SetText(skin ? Tr(SkinTitle(skin->SkinID)) + "   " + std::to_string(c->currentSkinIndex + 1) +
                                  " / " + std::to_string(count)
                            : "");
     }
@@ -379,6 +381,7 @@ void BuildSettingsRows(GameObject& content) {
                  SettingsMenu::Sensitivity(), false, SettingsMenu::SetSensitivity, style);
     AddSwitchRow(content, "FrameTime", "Show frame time", SettingsMenu::FrameTimeShown(),
                  SettingsMenu::SetFrameTimeShown, style);
+    AddLanguageRow(content, style);
 }
 
 void BuildSettingsPanel(GameObject& canvas, Menu& menu) {

@@ -9,6 +9,7 @@
 
 #include "framework/localization/LanguageSelection.h"
 #include "framework/localization/LocalizationManager.h"
+#include "game/common/FindObject.h"
 #include "game/common/VisibleText.h"
 #include "game/content/Content.h"
 #include "game/ui/LanguageChooser.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/core/World.h"
 #include "platform/engine/io/KeyValueStore.h"
 #include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 
 namespace {
@@ -106,6 +108,29 @@ TEST_F(LanguageSwitchTest, ChooserStepsThroughTheLanguagesAndTheChoiceIsStored) 
     chooser.Previous();
     Run(3);
     EXPECT_EQ(label.GetText(), "English");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LanguageSwitchTest, SettingsPanelsLanguageRowSwitchesTheMenu) {
+    engine::SceneManager::LoadScene("MainMenu");
+    Run(3);
+    engine::GameObject* next =
+        game::FindObject::Find(engine::GameObject::Find("MainMenuCanvas"), "NextLanguage");
+    ASSERT_NE(next, nullptr) << "no language row in the settings panel";
+    next->GetComponent<engine::Button>()->Press();
+    Run(3);
+    EXPECT_EQ(Korvi::Languages::GetLanguage(), Language::Russian);
+    engine::GameObject* current =
+        game::FindObject::Find(engine::GameObject::Find("MainMenuCanvas"), "CurrentLanguage");
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetComponent<engine::Text>()->GetText(), "Русский");
+    bool titleInRussian = false;
+    for (engine::Text* t : Texts())
+        titleInRussian |= t->GetText() == "НАСТРОЙКИ";
+    EXPECT_TRUE(titleInRussian);
 }
 
 }  // namespace

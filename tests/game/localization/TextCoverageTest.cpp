@@ -57,7 +57,7 @@ protected:
 
     // The designed texts of every Text (active or not) of the loaded scenes. Live values that code
     // writes are not texts of the tables: what is typed into a field (the nickname), and the shop's
-    // skin line (the skin's name with its number).
+    // skin line (the skin's name with its number), the language row's name of the language in its own words.
     static void Collect(std::set<std::string>& out) {
         std::set<const engine::Text*> typed;
         world_each([&](engine::GameObject& o) {
@@ -66,7 +66,7 @@ protected:
         });
         world_each([&](engine::GameObject& o) {
             auto* t = o.GetComponent<engine::Text>();
-            if (!t || typed.contains(t) || o.Name() == "SkinName") return;
+            if (!t || typed.contains(t) || o.Name() == "SkinName" || o.Name() == "CurrentLanguage") return;
             if (HasLetters(t->GetText())) out.insert(t->GetText());
         });
     }
