@@ -13,6 +13,8 @@
 #include "framework/ui/Connectivity.h"
 #include "framework/ui/DialoguePanel.h"
 #include "framework/ui/UiServices.h"
+#include "framework/diagnostics/HiddenInformation.h"
+#include "framework/diagnostics/HiddenMenuSettings.h"
 #include "game/common/NetworkNames.h"
 #include "game/common/Nickname.h"
 #include "game/common/VisibleText.h"
@@ -280,8 +282,11 @@ void BuildProfile(GameObject& panel, Menu& menu, IconController& icons, MainIcon
 void BuildPlayPanel(GameObject& canvas, Menu& menu, IconController& icons, MainIconButton& opener) {
     GameObject& panel =
         ui::Panel(canvas, "PlayPanel", {1.f, 0.5f}, {-250.f, 0.f}, {420.f, 640.f}, ui::palette::kMenuPanel);
-    ui::TextBox(panel, "Title", "SANDBOX SHOOTER", {0.5f, 1.f}, {0.f, -52.f}, {400.f, 56.f},
-                kHeading.Size(38));
+    engine::Text& title = ui::TextBox(panel, "Title", "SANDBOX SHOOTER", {0.5f, 1.f}, {0.f, -52.f},
+                                      {400.f, 56.f}, kHeading.Size(38));
+    // Six clicks on the title within 8 s open the hidden diagnostics menu (behind its code).
+    title.raycastTarget = true;
+    title.gameObject().AddComponent<Korvi::HiddenInformation>();
     BuildProfile(panel, menu, icons, opener);
 
     menu.play = &ui::PlaceButton(panel, "PlayButton", "PLAY", {0.5f, 1.f}, {0.f, -336.f}, {360.f, 76.f},
@@ -476,6 +481,9 @@ void BuildMainMenu() {
 }  // namespace
 
 void RegisterMenuScenes() {
+    // Leaving a map scene for the hidden menu would drop the player out of the match.
+    Korvi::HiddenMenuSettings::Current().scenesWithoutMenu = {"Desert", "Squid_Game", "Land", "Dust",
+                                                              "Mansion"};
     for (const std::string& id : CharacterSkins())
         engine::Templates::Register(kPreviewPrefix + id,
                                     [id](GameObject& root) { BuildSkinPreview(root, id); });
