@@ -2,15 +2,20 @@
 
 #include "framework/ads/AdsManager.h"
 #include "framework/core/AwakeStatic.h"
+#include "framework/core/NextFrameCall.h"
 #include "framework/services/AnalyticsManager.h"
 
 namespace Korvi::ADS {
 
 namespace {
 
+// The impression that names the network is stored after the shown event: it is read at the next
+// frame.
 void Shown(AdType type) {
-    AnalyticsManager::Log("AdShown", AnalyticsFields{{"type", EnumName(type)},
-                                                     {"network", AdsManager::GetInfoLastActiveAd(type)}});
+    NextFrameCall::Add([type] {
+        AnalyticsManager::Log("AdShown", AnalyticsFields{{"type", EnumName(type)},
+                                                         {"network", AdsManager::GetInfoLastActiveAd(type)}});
+    });
 }
 
 void OnInterstitialShown() {
