@@ -1,8 +1,9 @@
 // The bot templates ("EnemySoldier", "EnemyGunner"): a kinematic body walked on the map's
 // navigation mesh, the kit's actor, health, motor, perception, trigger and brain, a gun in its
 // hands, the game's network side (health, fire input, alive flag, hit resolution), a floating
-// health bar and a health box it may drop. Their look is their own: a boxy olive body with a
-// red visor and a helmet, nothing like a player's capsule. Also the spawn effect
+// health bar and a health box it may drop. Their body is built on a character's parts, animated
+// by the same clips, and dressed as their own: olive or grey, a pointed helmet, a glowing visor. Also the
+// spawn effect
 // ("EnemySpawnEffect") and the bots' remote calls.
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include "game/combat/HPCanvas.h"
 #include "game/content/ContentParts.h"
 #include "game/match/MatchVocabulary.h"
+#include "game/player/CharacterLook.h"
 #include "platform/aikit/character/Actor.h"
 #include "platform/aikit/character/AiFire.h"
 #include "platform/aikit/character/BotTag.h"
@@ -34,6 +36,8 @@
 #include "platform/aikit/character/NavLocomotion.h"
 #include "platform/aikit/character/Sight.h"
 #include "platform/aikit/navigation/NavAgent.h"
+#include "platform/engine/anim/AnimatedRig.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/core/GameObject.h"
@@ -82,18 +86,16 @@ const BotKind kKinds[] = {
     {kBotGunner, {0.22f, 0.22f, 0.24f, 1.f}, {1.f, 0.55f, 0.05f, 1.f}, 150.f, 2.5f, 4.f, 8.f, 16.f, false},
 };
 
-void BuildLook(engine::GameObject& root, const BotKind& kind) {
-    auto body = engine::Materials::Create(std::string(kind.name) + "Body", kind.body);
-    auto visor = engine::Materials::Create(std::string(kind.name) + "Visor", kind.visor);
-    auto metal = engine::Materials::Create("BotGunMetal", {0.12f, 0.12f, 0.14f, 1.f});
-    engine::GameObject& model = engine::Templates::CreateChild(root, "Model");
-    ModelPart(model, PrimitiveType::Cube, "Torso", {0.f, 1.05f, 0.f}, {0.7f, 0.8f, 0.45f}, body);
-    ModelPart(model, PrimitiveType::Cube, "Head", {0.f, 1.65f, 0.f}, {0.38f, 0.34f, 0.38f}, body);
-    ModelPart(model, PrimitiveType::Cube, "Visor", {0.f, 1.68f, 0.2f}, {0.32f, 0.1f, 0.04f}, visor);
-    ModelPart(model, PrimitiveType::Cone, "Helmet", {0.f, 1.9f, 0.f}, {0.46f, 0.18f, 0.46f}, body);
-    ModelPart(model, PrimitiveType::Cube, "LegL", {-0.17f, 0.33f, 0.f}, {0.22f, 0.66f, 0.26f}, body);
-    ModelPart(model, PrimitiveType::Cube, "LegR", {0.17f, 0.33f, 0.f}, {0.22f, 0.66f, 0.26f}, body);
-    ModelPart(model, PrimitiveType::Cube, "Gun", {0.22f, 1.3f, 0.45f}, {0.1f, 0.14f, 0.7f}, metal);
+// The soldier's body is a character's (the same parts, so the same clips animate it) in the bot's
+// colours and gear, with its gun in both hands.
+void BuildLook(engine::GameObject& root, const BotKind& kind, int style) {
+    engine::GameObject& holder = BuildCharacterBody(
+        root, kind.body, {kind.body.r * 0.75f, kind.body.g * 0.75f, kind.body.b * 0.75f, 1.f}, kind.visor,
+        style);
+    auto metal = Paint("BotGunMetal", {0.12f, 0.12f, 0.14f, 1.f});
+    ModelPart(holder, PrimitiveType::Cube, "GunBody", {0.f, 0.f, 0.08f}, {0.08f, 0.12f, 0.5f}, metal);
+    ModelPart(holder, PrimitiveType::Cube, "GunBarrel", {0.f, 0.02f, 0.45f}, {0.04f, 0.04f, 0.3f}, metal);
+    ModelPart(holder, PrimitiveType::Cube, "GunGrip", {0.f, -0.08f, 0.f}, {0.05f, 0.1f, 0.06f}, metal);
 }
 
 HPCanvas& BuildBar(engine::GameObject& root) {
@@ -114,7 +116,8 @@ constexpr float kGrenadeRadius = 0.09f;  // metres
 engine::GameObject* MakeGrenade(bots::BotWeapons* thrower) {
     engine::GameObject* o = engine::GameObject::Create("BotGrenade");
     auto shell = engine::Materials::Create("BotGrenadeShell", {0.16f, 0.2f, 0.12f, 1.f});
-    ModelPart(*o, PrimitiveType::Sphere, "Shell", {0.f, 0.f, 0.f}, Vector3::One() * (kGrenadeRadius * 2.f), shell);
+    ModelPart(*o, PrimitiveType::Sphere, "Shell", {0.f, 0.f, 0.f}, Vector3::One() * (kGrenadeRadius * 2.f),
+              shell);
     auto& body = o->AddComponent<engine::Rigidbody>();
     body.SetMass(0.4f);
     o->AddComponent<engine::SphereCollider>().SetRadius(kGrenadeRadius);
@@ -162,7 +165,16 @@ void BuildBot(engine::GameObject& root, const BotKind& kind) {
     auto& brain = root.AddComponent<aikit::FighterBrain>();
     brain.settings.engageRange = kind.engageRange;
 
-    BuildLook(root, kind);
+    BuildLook(root, kind, &kind == &kKinds[0] ? 3 : 4);
+    // Its animation: the ground speed and the health drive the same states as a player's.
+    auto& animation = AttachCharacterAnimation(root);
+    auto& look = root.AddComponent<CharacterLook>();
+    look.animator = root.GetComponent<engine::Animator>();
+    look.rig = &animation;
+    look.feedLocomotion = true;
+    look.runSpeed = kind.moveSpeed;
+    look.health = &health;
+    if (engine::Transform* model = root.transform().Find("Model")) look.model = model;
     HPCanvas& bar = BuildBar(root);
     root.AddComponent<bots::BotHealth>()._hpCanvas = &bar;
     root.AddComponent<bots::BotMotor>();

@@ -23,11 +23,12 @@ struct Skin {
     const char* id;
     engine::Color body;
     engine::Color limbs;
+    int style;  // gear and build, see BuildCharacter
 };
 const Skin kSkins[] = {
-    {"MyPlayer", {0.2f, 0.4f, 0.85f, 1.f}, {0.9f, 0.75f, 0.6f, 1.f}},
-    {"MyPlayer_Desert", {0.75f, 0.62f, 0.38f, 1.f}, {0.4f, 0.32f, 0.22f, 1.f}},
-    {"MyPlayer_Red", {0.8f, 0.18f, 0.15f, 1.f}, {0.25f, 0.25f, 0.25f, 1.f}},
+    {"MyPlayer", {0.2f, 0.4f, 0.85f, 1.f}, {0.22f, 0.26f, 0.34f, 1.f}, 0},
+    {"MyPlayer_Desert", {0.75f, 0.62f, 0.38f, 1.f}, {0.4f, 0.32f, 0.22f, 1.f}, 1},
+    {"MyPlayer_Red", {0.8f, 0.18f, 0.15f, 1.f}, {0.25f, 0.25f, 0.25f, 1.f}, 2},
 };
 
 }  // namespace
@@ -59,7 +60,7 @@ void RegisterContent() {
     RegisterMatchVocabulary();
     for (const Skin& skin : kSkins) {
         engine::Templates::Register(skin.id, [skin](engine::GameObject& root) {
-            content::BuildCharacter(root, skin.body, skin.limbs);
+            content::BuildCharacter(root, skin.body, skin.limbs, skin.style);
         });
         GameManager::RegisterCharacterTemplate(skin.id);
         RegisterNetworkedTemplate(skin.id);

@@ -12,6 +12,7 @@
 #include "platform/engine/render/RenderTypes.h"
 
 namespace engine {
+class AnimatedRig;
 class BoxCollider;
 class GameObject;
 class Material;
@@ -34,10 +35,20 @@ std::shared_ptr<engine::Material> Paint(const char* name, engine::Color color);
 // A child of a template's object at the local `position`.
 engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::Vector3 position);
 // A box collider on `o`, centred at `centre` (local), `size` metres.
-engine::BoxCollider& Box(engine::GameObject& o, engine::Vector3 centre, engine::Vector3 size, bool trigger = false);
+engine::BoxCollider& Box(engine::GameObject& o, engine::Vector3 centre, engine::Vector3 size,
+                         bool trigger = false);
 
-// A character of the given colours; every skin is one of these.
-void BuildCharacter(engine::GameObject& root, engine::Color body, engine::Color limbs);
+// A character of the given colours; every skin is one of these. `style` picks the skin's gear and
+// build (0 rifleman, 1 desert scout, 2 heavy trooper).
+void BuildCharacter(engine::GameObject& root, engine::Color body, engine::Color limbs, int style = 0);
+// The rigid parts of a character under a new "Model" child of `root` (Hips, Spine, Head, upper and
+// lower arms and legs, hands) dressed as `style` (the skins 0 to 2; 3 and 4 the bots' soldier and
+// gunner), which the animation clips fit. Returns the "WeaponHolder" on the spine.
+engine::GameObject& BuildCharacterBody(engine::GameObject& root, engine::Color body, engine::Color limbs,
+                                       engine::Color accent, int style);
+// The animation controller on a character's root, with every parameter its states read declared
+// on the root's Animator (made when missing).
+engine::AnimatedRig& AttachCharacterAnimation(engine::GameObject& root);
 void BuildPlayerCanvas(engine::GameObject& root);
 void BuildChatAudio(engine::GameObject& root);
 void BuildCrate(engine::GameObject& root);
