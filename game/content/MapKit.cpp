@@ -1,5 +1,6 @@
 #include "game/content/MapKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -18,8 +19,10 @@
 #include "platform/engine/physics/SphereCollider.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
+#include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/Primitives.h"
+#include "platform/engine/render/ProceduralTexture.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/net/view/NetworkView.h"
@@ -74,17 +77,41 @@ engine::GameObject* Pillar(const std::string& name, Vector3 base, float radius, 
     return o;
 }
 
+namespace {
+
+// Metres one repeat of a surface pattern covers on the ground and on the outer walls.
+constexpr float kGroundTile = 4.f;
+constexpr float kWallTile = 3.f;
+
+// The map's material with a pattern on it, tiled `tiles` times across a face. A copy, so that the
+// other things of that colour keep their plain face; an already textured material is kept as is.
+MaterialPtr Surfaced(const MaterialPtr& material, engine::SurfacePattern pattern, engine::Vector2 tiles,
+                     const char* suffix) {
+    if (!material || material->mainTexture) return material;
+    MaterialPtr copy = material->Clone(material->Name() + suffix);
+    copy->mainTexture = engine::ProceduralTexture::Make(pattern, 128, 7);
+    copy->textureScale = tiles;
+    engine::Materials::Register(copy);
+    return copy;
+}
+
+}  // namespace
+
 engine::GameObject* Ground(float size, const MaterialPtr& material) {
-    return Block("Ground", {0.f, -kGroundThickness * 0.5f, 0.f}, {size, kGroundThickness, size}, material);
+    const float tiles = size / kGroundTile;
+    return Block("Ground", {0.f, -kGroundThickness * 0.5f, 0.f}, {size, kGroundThickness, size},
+                 Surfaced(material, engine::SurfacePattern::Grain, {tiles, tiles}, " (Ground)"));
 }
 
 void OuterWalls(float halfSize, float height, const MaterialPtr& material) {
     const float h = halfSize;
     const float y = height * 0.5f;
-    Block("Wall North", {0.f, y, h}, {h * 2.f, height, 1.f}, material);
-    Block("Wall South", {0.f, y, -h}, {h * 2.f, height, 1.f}, material);
-    Block("Wall East", {h, y, 0.f}, {1.f, height, h * 2.f}, material);
-    Block("Wall West", {-h, y, 0.f}, {1.f, height, h * 2.f}, material);
+    const MaterialPtr wall = Surfaced(material, engine::SurfacePattern::Bricks,
+                                      {h * 2.f / kWallTile, std::max(1.f, height / kWallTile)}, " (Wall)");
+    Block("Wall North", {0.f, y, h}, {h * 2.f, height, 1.f}, wall);
+    Block("Wall South", {0.f, y, -h}, {h * 2.f, height, 1.f}, wall);
+    Block("Wall East", {h, y, 0.f}, {1.f, height, h * 2.f}, wall);
+    Block("Wall West", {-h, y, 0.f}, {1.f, height, h * 2.f}, wall);
 }
 
 void SetEnvironment(const engine::RenderSettings& look) {
