@@ -92,6 +92,41 @@ std::string Caption(const std::string& name) {
     return name;
 }
 
+// The picture a control shows over its caption, by the control's name (null: words only).
+const char* Icon(const std::string& name) {
+    struct Entry {
+        const char* control;
+        const char* icon;
+    };
+    static const Entry kIcons[] = {{"Fire", "fire"},
+                                   {"Aim", "aim"},
+                                   {"Sit", "crouch"},
+                                   {"Reload", "reload"},
+                                   {"Weapons", "weapons"},
+                                   {"NextWeapon", "weapons"},
+                                   {"SpawnMenuButton", "spawn"},
+                                   {"Jump", "jump"},
+                                   {"ScoreButton", "score"}};
+    for (const Entry& e : kIcons)
+        if (name == e.control) return e.icon;
+    return nullptr;
+}
+
+// Puts the control's picture (resources Icons/, white with a dark edge) over its caption, which
+// moves to the bottom edge in a smaller size. Controls without a picture keep their words.
+void Picture(engine::GameObject& control, engine::Text* caption) {
+    const char* icon = Icon(control.Name());
+    if (!icon) return;
+    engine::GameObject& picture = ui::Span(control, "Icon", {0.2f, 0.3f}, {0.8f, 0.94f});
+    engine::Image& image = ui::AddImage(picture, engine::Color::White(), false);
+    image.SetSprite(std::string("Icons/") + icon);
+    image.preserveAspect = true;
+    if (caption) {
+        caption->alignment = engine::TextAnchor::LowerCenter;
+        caption->fontSize = 13;
+    }
+}
+
 // Every HUD text has a dark edge: most sit on the game view or on see-through plates over it.
 constexpr ui::TextStyle kHudText = ui::TextStyle{}.Outlined();
 constexpr ui::ButtonStyle kButton{ui::palette::kHudButton, kHudText};
@@ -190,7 +225,7 @@ void BuildScoreboard(engine::GameObject& root, GuiManager& gui) {
     engine::GameObject& toggle =
         ui::Panel(root, "ScoreButton", {0.f, 1.f}, {180, -50}, {100, 60}, ui::palette::kHudPlate);
     toggle.AddComponent<engine::OnScreenButton>().buttonName = "Score";
-    ui::Label(toggle, "Score", kHudText);
+    Picture(toggle, &ui::Label(toggle, "Score", kHudText));
 }
 
 void BuildWeaponButtons(engine::GameObject& root, GuiManager& gui) {
@@ -214,7 +249,7 @@ void BuildWeaponButtons(engine::GameObject& root, GuiManager& gui) {
 }
 
 // The match's settings: the four switches (each on turns its feature off for this match) and the
-// graphics quality, opened from the top bar.
+// graphics quality, opened from the top bar's second row, beside "Talk".
 void BuildMatchSettings(engine::GameObject& root) {
     engine::GameObject& panel =
         ui::Panel(root, "GameSettingsPanel", {0.5f, 0.5f}, kMenuCentre, {500, 400}, ui::palette::kDim);
@@ -238,7 +273,7 @@ void BuildMatchSettings(engine::GameObject& root) {
                 });
     panel.SetActive(false);
     engine::Button& open =
-        ui::PlaceButton(root, "SettingsButton", "Settings", {0.f, 1.f}, {400, -50}, {100, 60}, kButton);
+        ui::PlaceButton(root, "SettingsButton", "Settings", {0.f, 1.f}, {400, -120}, {100, 60}, kButton);
     ui::OnClick(open, root, [shown] {
         if (engine::GameObject* p = shown.Get()) p->SetActive(!p->ActiveSelf());
     });
@@ -293,13 +328,15 @@ void BuildPlayerCanvas(engine::GameObject& root) {
                                                {ui::palette::kHudPlate, kHudText})
                                    .gameObject();
     jump.AddComponent<JumpButton>();
+    engine::GameObject* jumpCaption = FindObject::Find(&jump, "Text");
+    Picture(jump, jumpCaption ? jumpCaption->GetComponent<engine::Text>() : nullptr);
 
     engine::OnScreenButton* fire = nullptr;
     for (const HudItem& item : kItems) {
         engine::GameObject& o = ui::Place(mobile, item.name, item.anchor, item.position, item.size);
         if (item.size.x > 0.f) {
             ui::AddImage(o, ui::palette::kHudPlate);
-            ui::Label(o, Caption(item.name), kHudText);
+            Picture(o, &ui::Label(o, Caption(item.name), kHudText));
         }
         const std::string name = item.name;
         if (name == "Aim" || name == "Sit" || name == "Fire" || name == "Reload" || name == "NextWeapon" ||
@@ -348,9 +385,10 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     BuildVoiceHud(root);
     BuildInteractPanel(root);
     BuildMatchSettings(root);
-    // The frame-time display under the top bar's left end, while the player has it switched on.
+    // The frame-time display in the bottom-left corner, under the stick, while the player has it
+    // switched on.
     root.AddComponent<FpsDisplay>().text =
-        &ui::LabelBox(root, "FrameTime", "", {0.f, 1.f}, {130, -100}, {220, 24},
+        &ui::LabelBox(root, "FrameTime", "", {0.f, 0.f}, {130, 16}, {220, 24},
                       kHudText.Size(16).Align(engine::TextAnchor::MiddleLeft));
 
     // The red flash of a hit, over everything but never catching the pointer.

@@ -220,6 +220,14 @@ void BuildExplosion(engine::GameObject& root) {
     root.AddComponent<net::NetworkView>();
     auto& particles = root.AddComponent<engine::ParticleSystem>();
     engine::ParticlePresets::Apply(particles, engine::ParticleEffect::Explosion);
+    // The fireball's company: a blinding flash, debris thrown high, a cloud of smoke left behind.
+    for (engine::ParticleEffect part :
+         {engine::ParticleEffect::ExplosionFlash, engine::ParticleEffect::Debris,
+          engine::ParticleEffect::ExplosionSmoke})
+        engine::ParticlePresets::Apply(
+            engine::Templates::CreateChild(root, engine::ParticlePresets::Name(part))
+                .AddComponent<engine::ParticleSystem>(),
+            part);
     auto& source = root.AddComponent<engine::AudioSource>();
     source.SetClip(ExplosionSound());
     source.SetSpatialBlend(1.f);

@@ -23,7 +23,10 @@
 #include "game/content/ContentParts.h"
 #include "game/content/UiKit.h"
 #include "game/match/GameManager.h"
+#include "game/sandbox/GraviGun.h"
+#include "game/sandbox/GraviGunBeam.h"
 #include "game/ui/BannerClearance.h"
+#include "game/ui/CrosshairHud.h"
 #include "game/ui/GuiManager.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -31,9 +34,11 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/math/Quaternion.h"
+#include "platform/engine/render/LineRenderer.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/ParticlePresets.h"
+#include "platform/engine/render/ParticleSubEmitter.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/Primitives.h"
 #include "platform/engine/scene/Templates.h"
@@ -275,6 +280,18 @@ Weapon& BuildWeapon(engine::GameObject& holder, const WeaponStats& spec, int id,
     weapon.weapon_id = id;
     weapon.muzzle = &muzzle.transform();
     if (spec.look != Look::GravityGun && spec.look != Look::Builder) weapon.muzzle_flash = &Flash(muzzle);
+    // Guns that fire cartridges throw a spent case out to the right with every flash.
+    if (weapon.muzzle_flash && spec.type != WeaponType::RPG && spec.type != WeaponType::GrenadeLauncher &&
+        spec.type != WeaponType::FlameThrower) {
+        engine::GameObject& port = engine::Templates::CreateChild(object, "Shells");
+        port.transform().SetLocalPosition({0.05f, 0.04f, 0.08f});
+        port.transform().SetLocalEulerAngles({-35.f, 80.f, 0.f});
+        auto& shells = port.AddComponent<engine::ParticleSystem>();
+        engine::ParticlePresets::Apply(shells, engine::ParticleEffect::Shells);
+        shells.playOnAwake = false;
+        auto& eject = port.AddComponent<engine::ParticleSubEmitter>();
+        eject.leader = weapon.muzzle_flash;
+    }
 
     auto& camo = object.AddComponent<ApplyCamoInGame>();
     camo.allCamos = Camos();
@@ -287,6 +304,14 @@ void BuildEffect(engine::GameObject& root, engine::ParticleEffect effect) {
     engine::ParticlePresets::Apply(system, effect);
     system.looping = false;
     system.stopAction = engine::ParticleStopAction::Destroy;
+    // Where a shot strikes the world it also kicks up a little dust, which lingers a moment longer
+    // than the sparks.
+    if (effect == engine::ParticleEffect::HitSparks) {
+        engine::GameObject& dust = engine::Templates::CreateChild(root, "Dust");
+        auto& puff = dust.AddComponent<engine::ParticleSystem>();
+        engine::ParticlePresets::Apply(puff, engine::ParticleEffect::DustPuff);
+        puff.startLifetime = {0.25f, 0.35f};  // the sparks' object ends it with them
+    }
 }
 
 }  // namespace
@@ -355,6 +380,22 @@ void AttachWeapons(engine::GameObject& character) {
     manager.MachineGun = weapons[kMachineGunIndex];
     manager.GrenadeLauncher = weapons[kGrenadeLauncherIndex];
     AttachSandboxTools(character, *weapons[WeaponManager::kGravityGun], *weapons[kConstructionGunIndex]);
+    // The gravity gun's beam to what it holds.
+    {
+        Weapon& gravity = *weapons[WeaponManager::kGravityGun];
+        engine::GameObject& beamObject = engine::Templates::CreateChild(gravity.gameObject(), "Beam");
+        auto& line = beamObject.AddComponent<engine::LineRenderer>();
+        line.startWidth = 0.05f;
+        line.endWidth = 0.16f;
+        line.startColor = {0.45f, 0.9f, 1.f, 0.95f};
+        line.endColor = {0.2f, 0.6f, 1.f, 0.35f};
+        line.blendMode = engine::BlendMode::Additive;
+        beamObject.SetActive(false);
+        auto& beam = gravity.gameObject().AddComponent<GraviGunBeam>();
+        beam.gun = gravity.GetComponent<GraviGun>();
+        beam.muzzle = gravity.muzzle;
+        beam.line = &line;
+    }
     manager.fire_audio_source = source;
     if (view) view->Observe(manager);
     if (auto* life = character.GetComponent<PlayerManager>()) life->weapon_manager = &manager;
@@ -418,6 +459,25 @@ void AttachWeaponHud(engine::GameObject& canvas) {
     engine::GameObject& cross = ui::Place(canvas, "Crosshair", {0.5f, 0.5f}, {0, 0}, {8, 8});
     auto& dot = ui::AddImage(cross, ui::palette::kCrosshair, false);
     cross.AddComponent<AimColorChanged>()._aimImage = &dot;
+    // Around it: ticks that close in while aiming and spread with each shot, and the hit marker.
+    // Each is a white (or red) bar on a dark one, so that it reads on any ground.
+    auto& crosshair = cross.AddComponent<CrosshairHud>();
+    auto edged = [&](const std::string& name, engine::Vector2 size,
+                     engine::Color color) -> engine::GameObject& {
+        engine::GameObject& edge =
+            ui::Place(cross, name, {0.5f, 0.5f}, {0, 0}, size + engine::Vector2{2.f, 2.f});
+        ui::AddImage(edge, ui::palette::kTextEdge, false);
+        ui::AddImage(ui::Place(edge, "Bar", {0.5f, 0.5f}, {0, 0}, size), color, false);
+        return edge;
+    };
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vector2 size = i < 2 ? engine::Vector2{2.f, 8.f} : engine::Vector2{8.f, 2.f};
+        crosshair.ticks[i] =
+            &engine::RectTransform::Ensure(edged("Tick" + std::to_string(i), size, engine::Color::White()));
+        engine::GameObject& mark = edged("HitMark" + std::to_string(i), {5.f, 5.f}, {1.f, 0.2f, 0.15f, 1.f});
+        crosshair.markers[i] = &engine::RectTransform::Ensure(mark);
+        mark.SetActive(false);
+    }
 
     // The weapon strip: one slot per weapon every owner carries; the start weapon is lit. It sits
     // at the top centre and gives way downwards to a banner shown there.

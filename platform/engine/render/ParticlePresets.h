@@ -12,7 +12,21 @@ namespace engine {
 class GameObject;
 class ParticleSystem;
 
-enum class ParticleEffect : std::uint8_t { MuzzleFlash, HitSparks, Blood, Smoke, Fire, Explosion };
+// The last five dress up the others: the flash, the lingering smoke and the flying debris of an
+// explosion, the dust that a shot kicks up where it lands, and the spent cases a gun throws out.
+enum class ParticleEffect : std::uint8_t {
+    MuzzleFlash,
+    HitSparks,
+    Blood,
+    Smoke,
+    Fire,
+    Explosion,
+    ExplosionFlash,
+    ExplosionSmoke,
+    Debris,
+    DustPuff,
+    Shells,
+};
 
 class ParticlePresets {
 public:
