@@ -155,7 +155,9 @@ protected:
 
 TEST_F(GraphicSettingsTest, TheChosenLevelIsStoredAndTheNextOpeningShowsIt) {
     ASSERT_GE(engine::QualitySettings::Count(), 3);
+    engine::QualitySettings::SetQualityLevel(0);
     game::GraphicSettings& first = Open();
+    EXPECT_EQ(first.Level(), 0);  // nothing stored: the engine's level
     first.SetQuality(2);
     EXPECT_EQ(engine::Settings::Store().GetInt(game::GraphicSettings::GRAPHIC_NAME_KEY, -1), 2);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
@@ -164,8 +166,9 @@ TEST_F(GraphicSettingsTest, TheChosenLevelIsStoredAndTheNextOpeningShowsIt) {
     EXPECT_EQ(second.Level(), 2);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 2);  // applied, not only shown
     EXPECT_EQ(second._label->GetText(), engine::QualitySettings::LevelName(2));
-    EXPECT_EQ(log.Count("2 START"), 1);
+    EXPECT_EQ(log.Count("0 START"), 1);
     EXPECT_EQ(log.Count("2 INDEX"), 1);
+    EXPECT_EQ(log.Count("2 START"), 1);
 }
 
 TEST_F(GraphicSettingsTest, AStoredLevelOutOfRangeIsClamped) {
