@@ -92,6 +92,41 @@ std::string Caption(const std::string& name) {
     return name;
 }
 
+// The picture a control shows over its caption, by the control's name (null: words only).
+const char* Icon(const std::string& name) {
+    struct Entry {
+        const char* control;
+        const char* icon;
+    };
+    static const Entry kIcons[] = {{"Fire", "fire"},
+                                   {"Aim", "aim"},
+                                   {"Sit", "crouch"},
+                                   {"Reload", "reload"},
+                                   {"Weapons", "weapons"},
+                                   {"NextWeapon", "weapons"},
+                                   {"SpawnMenuButton", "spawn"},
+                                   {"Jump", "jump"},
+                                   {"ScoreButton", "score"}};
+    for (const Entry& e : kIcons)
+        if (name == e.control) return e.icon;
+    return nullptr;
+}
+
+// Puts the control's picture (resources Icons/, white with a dark edge) over its caption, which
+// moves to the bottom edge in a smaller size. Controls without a picture keep their words.
+void Picture(engine::GameObject& control, engine::Text* caption) {
+    const char* icon = Icon(control.Name());
+    if (!icon) return;
+    engine::GameObject& picture = ui::Span(control, "Icon", {0.2f, 0.3f}, {0.8f, 0.94f});
+    engine::Image& image = ui::AddImage(picture, engine::Color::White(), false);
+    image.SetSprite(std::string("Icons/") + icon);
+    image.preserveAspect = true;
+    if (caption) {
+        caption->alignment = engine::TextAnchor::LowerCenter;
+        caption->fontSize = 13;
+    }
+}
+
 // Every HUD text has a dark edge: most sit on the game view or on see-through plates over it.
 constexpr ui::TextStyle kHudText = ui::TextStyle{}.Outlined();
 constexpr ui::ButtonStyle kButton{ui::palette::kHudButton, kHudText};
@@ -190,7 +225,7 @@ void BuildScoreboard(engine::GameObject& root, GuiManager& gui) {
     engine::GameObject& toggle =
         ui::Panel(root, "ScoreButton", {0.f, 1.f}, {180, -50}, {100, 60}, ui::palette::kHudPlate);
     toggle.AddComponent<engine::OnScreenButton>().buttonName = "Score";
-    ui::Label(toggle, "Score", kHudText);
+    Picture(toggle, &ui::Label(toggle, "Score", kHudText));
 }
 
 void BuildWeaponButtons(engine::GameObject& root, GuiManager& gui) {
@@ -293,13 +328,15 @@ void BuildPlayerCanvas(engine::GameObject& root) {
                                                {ui::palette::kHudPlate, kHudText})
                                    .gameObject();
     jump.AddComponent<JumpButton>();
+    engine::GameObject* jumpCaption = FindObject::Find(&jump, "Text");
+    Picture(jump, jumpCaption ? jumpCaption->GetComponent<engine::Text>() : nullptr);
 
     engine::OnScreenButton* fire = nullptr;
     for (const HudItem& item : kItems) {
         engine::GameObject& o = ui::Place(mobile, item.name, item.anchor, item.position, item.size);
         if (item.size.x > 0.f) {
             ui::AddImage(o, ui::palette::kHudPlate);
-            ui::Label(o, Caption(item.name), kHudText);
+            Picture(o, &ui::Label(o, Caption(item.name), kHudText));
         }
         const std::string name = item.name;
         if (name == "Aim" || name == "Sit" || name == "Fire" || name == "Reload" || name == "NextWeapon" ||
