@@ -1,12 +1,15 @@
 // Cost of the physics layer: 1,000 boxes dropped on a ground slab for 300 fixed steps, once
 // through the engine (GameObjects with BoxCollider + Rigidbody, stepped by World::Tick) and once
 // through Bullet alone, on the same scene with the same settings. BM_LayerVersusRawBullet runs
-// both in every iteration and reports both times and their ratio (goal: ratio <= 1.15).
+// both in every iteration and reports both times and their ratio (goal: ratio <= 1.05). Both end
+// in the same state (every box at the same place, checked after each pair of runs), so the
+// ratio compares equal work.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -36,10 +39,11 @@ btVector3 Start(int i) {
     return btVector3(x * 1.5f - 7.f + shift, 2.f + y * 1.5f, z * 1.5f - 7.f + shift);
 }
 
-// The engine's drag in Bullet's form (see the physics layer): v *= 1 / (1 + drag * dt).
-btScalar Damping(float drag) {
-    return static_cast<btScalar>(1.0 - std::pow(1.0 / (1.0 + drag * kStep), 1.0 / kStep));
-}
+// The engine's angular drag (the default 0.05) as the layer applies it: the angular velocity of
+// every awake body times 1 / (1 + drag * dt) before each step (Bullet's own damping cannot hold
+// that factor exactly).
+constexpr float kAngularDrag = 0.05f;
+const btScalar kAngularKeep = static_cast<btScalar>(1.0 / (1.0 + static_cast<double>(kAngularDrag) * kStep));
 
 // Friction of every surface, combined by multiplying (Bullet's own rule): 0.6 per contact.
 const float kFriction = std::sqrt(0.6f);
@@ -71,7 +75,7 @@ public:
             info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Start(i));
             auto body = std::make_unique<btRigidBody>(info);
             body->setFriction(kFriction);
-            body->setDamping(0.f, Damping(0.05f));
+            body->setDamping(0.f, 0.f);
             body->setSleepingThresholds(engine::PhysicsTunables::kLinearSleepSpeed,
                                         engine::PhysicsTunables::kAngularSleepSpeed);
             world_.addRigidBody(body.get());
@@ -83,10 +87,16 @@ public:
             world_.removeRigidBody(b.get());
         world_.removeCollisionObject(&ground_);
     }
-    void Step() { world_.stepSimulation(kStep, 0, kStep); }
+    void Step() {
+        for (auto& b : bodies_) {
+            if (b->isActive()) b->setAngularVelocity(b->getAngularVelocity() * kAngularKeep);
+        }
+        world_.stepSimulation(kStep, 0, kStep);
+    }
     float Height(int i) const {
         return bodies_[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin().y();
     }
+    btVector3 Position(int i) const { return bodies_[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin(); }
 
 private:
     btDefaultCollisionConfiguration configuration_;
@@ -124,6 +134,10 @@ public:
     }
     void Step() { world_.Tick(kStep); }
     float Height(int i) const { return boxes_[static_cast<std::size_t>(i)]->transform().Position().y; }
+    btVector3 Position(int i) const {
+        const engine::Vector3 p = boxes_[static_cast<std::size_t>(i)]->transform().Position();
+        return btVector3(p.x, p.y, p.z);
+    }
 
 private:
     engine::World world_;
@@ -131,12 +145,19 @@ private:
     std::vector<engine::GameObject*> boxes_;
 };
 
+// The thread's own CPU time in milliseconds: on a shared, loaded machine wall time mostly
+// measures the others.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 template <class Scene>
-double RunSteps(Scene& scene) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i)
-        scene.Step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+double TimeStep(Scene& scene) {
+    const double start = CpuMs();
+    scene.Step();
+    return CpuMs() - start;
 }
 
 void BM_RawBullet(benchmark::State& state) {
@@ -169,32 +190,30 @@ void BM_EngineLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Both in each iteration, alternating which goes first; counters hold the mean of each and the
-// ratio of the sums.
+// Both in each iteration, side by side: the two scenes live together and take their steps in
+// turn (which one goes first alternates every step), so that a busy moment of the machine falls on
+// both alike. Counters hold the mean of each run (thread CPU time) and the ratio of the sums.
 void BM_LayerVersusRawBullet(benchmark::State& state) {
     double raw = 0.0;
     double layer = 0.0;
+    double apart = 0.0;  // largest distance between a box's two end positions, metres
     int runs = 0;
     for (auto _ : state) {
+        RawScene rawScene;
+        EngineScene layerScene;
         double rawMs = 0.0;
         double layerMs = 0.0;
-        auto runRaw = [&] {
-            RawScene scene;
-            rawMs = RunSteps(scene);
-            benchmark::DoNotOptimize(scene.Height(kBoxes - 1));
-        };
-        auto runLayer = [&] {
-            EngineScene scene;
-            layerMs = RunSteps(scene);
-            benchmark::DoNotOptimize(scene.Height(kBoxes - 1));
-        };
-        if (runs % 2 == 0) {
-            runRaw();
-            runLayer();
-        } else {
-            runLayer();
-            runRaw();
+        for (int i = 0; i < kSteps; ++i) {
+            if (i % 2 == 0) {
+                rawMs += TimeStep(rawScene);
+                layerMs += TimeStep(layerScene);
+            } else {
+                layerMs += TimeStep(layerScene);
+                rawMs += TimeStep(rawScene);
+            }
         }
+        for (int i = 0; i < kBoxes; ++i)
+            apart = std::max(apart, static_cast<double>((rawScene.Position(i) - layerScene.Position(i)).length()));
         raw += rawMs;
         layer += layerMs;
         ++runs;
@@ -203,6 +222,8 @@ void BM_LayerVersusRawBullet(benchmark::State& state) {
     state.counters["raw_ms"] = raw / runs;
     state.counters["layer_ms"] = layer / runs;
     state.counters["ratio"] = layer / raw;
+    state.counters["max_apart_m"] = apart;
+    if (apart > 1e-3) state.SkipWithError("the two simulations ended in different states");
 }
 BENCHMARK(BM_LayerVersusRawBullet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 

@@ -11,6 +11,14 @@
 // exit events at once; destroying it delivers them by the end of the frame (or at the next step,
 // whichever comes first). A destroyed collider takes no part in steps and queries from then on.
 //
+// Timing: an enter event is delivered for the step whose end poses first overlap (or touch, for
+// contacts), moving bodies included: a dynamic body's candidate pairs are tested again at the
+// poses the step ended with. Contact events of that first step carry the contact points found
+// then and no impulse yet (the solver meets the contact in the next step); stay events carry the
+// impulses. Stay and exit events follow the poses a step began with, so an exit arrives one
+// step after the step that separated the two. A body faster than its own size per step needs
+// continuous collision detection (Rigidbody::SetCollisionDetection) not to cross thin colliders.
+//
 // A body's solid colliders collide as one, with the layer of the body's object; queries filter
 // every collider by its own object's layer.
 

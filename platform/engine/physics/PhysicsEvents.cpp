@@ -66,6 +66,15 @@ btVector3 PhysicsWorld::VelocityOf(const BodyRecord* body) const {
 bool PhysicsWorld::Listens(ColliderRecord& rec) {
     if (rec.listensStep == stepCount_) return rec.listens;
     rec.listensStep = stepCount_;
+    return ListensNow(rec);
+}
+
+bool PhysicsWorld::Listens(ObjectRecord& rec) {
+    if (rec.kind == ObjectRecord::Kind::Body) return rec.solidsListen;
+    return Listens(static_cast<ColliderRecord&>(rec));
+}
+
+bool PhysicsWorld::ListensNow(ColliderRecord& rec) {
     GameObject& own = rec.component->gameObject();
     GameObject* host = HostOf(rec);
     const std::size_t ownCount = own.Components().size();
@@ -132,25 +141,24 @@ void PhysicsWorld::TrackPoint(ColliderRecord& ra, ColliderRecord& rb, bool trigg
 }
 
 void PhysicsWorld::GatherContacts() {
+    // Bullet finds contacts at the poses a step begins with: these events are those of the
+    // previous step's end, which is also when they began for everything but moving bodies.
+    candidates_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        const int points = m->getNumContacts();
-        if (points == 0) continue;
         auto* r0 = static_cast<ObjectRecord*>(m->getBody0()->getUserPointer());
         auto* r1 = static_cast<ObjectRecord*>(m->getBody1()->getUserPointer());
         if (!r0 || !r1) continue;
+        const int points = m->getNumContacts();
         const bool trigger = r0->trigger || r1->trigger;
         const float threshold = trigger ? PhysicsTunables::kTriggerOffset : PhysicsTunables::kContactOffset;
         const bool compound =
             (r0->kind == ObjectRecord::Kind::Body && static_cast<BodyRecord*>(r0)->compound) ||
             (r1->kind == ObjectRecord::Kind::Body && static_cast<BodyRecord*>(r1)->compound);
-        if (!compound) {
-            // One collider each side: nobody to tell, nothing to track.
-            ColliderRecord* a = RecordOf(r0, -1);
-            ColliderRecord* b = RecordOf(r1, -1);
-            if (!a || !b || (!Listens(*a) && !Listens(*b))) continue;
-        }
+        // One collider each side: nobody to tell, nothing to track.
+        if (!compound && !Listens(*r0) && !Listens(*r1)) continue;
+        bool touched = false;
         ColliderRecord* lastA = nullptr;
         ColliderRecord* lastB = nullptr;
         bool lastListens = false;
@@ -167,8 +175,12 @@ void PhysicsWorld::GatherContacts() {
             }
             if (!lastListens) continue;
             TrackPoint(*a, *b, trigger, &pt, true);
+            touched = true;
         }
+        if (!touched && (MovedInStep(r0) || MovedInStep(r1)))
+            candidates_.emplace_back(m->getBody0(), m->getBody1());
     }
+    GatherEarlyEnters();
     staleKeys_.clear();
     for (const auto& [key, pair] : pairs_) {
         if (pair.step != stepCount_) staleKeys_.push_back(key);
@@ -178,6 +190,117 @@ void PhysicsWorld::GatherContacts() {
         auto it = pairs_.find(key);
         QueueExit(it->second);
         pairs_.erase(it);
+    }
+}
+
+bool PhysicsWorld::MovedInStep(const ObjectRecord* rec) const {
+    const BodyRecord* body = rec->owner;
+    return body && !body->kinematic && body->inWorld && body->body->isActive();
+}
+
+namespace {
+
+// Contact points of one pair at the poses the objects have now.
+struct PairPoints final : btCollisionWorld::ContactResultCallback {
+    struct Found {
+        const btCollisionObject* a;
+        int indexA;
+        const btCollisionObject* b;
+        int indexB;
+        btManifoldPoint point;
+    };
+    std::vector<Found>* out = nullptr;
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }  // filtered already
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        out->push_back({w0->getCollisionObject(), index0, w1->getCollisionObject(), index1, cp});
+        return 0.f;
+    }
+};
+
+struct NearbyObjects final : btBroadphaseAabbCallback {
+    const btBroadphaseProxy* self = nullptr;
+    const btOverlapFilterCallback* filter = nullptr;
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (proxy == self) return true;
+        if (!filter->needBroadphaseCollision(const_cast<btBroadphaseProxy*>(self),
+                                             const_cast<btBroadphaseProxy*>(proxy)))
+            return true;
+        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::GatherEarlyEnters() {
+    // Triggers carried by moving bodies: their boxes were not swept, so the pairs they form at
+    // the end of the step are not in Bullet's list yet.
+    for (auto& bp : bodies_) {
+        BodyRecord& body = *bp;
+        if (body.triggers.empty() || !MovedInStep(&body)) continue;
+        for (ColliderRecord* trig : body.triggers) {
+            if (!trig->inWorld || trig->suspended) continue;
+            btBroadphaseProxy* proxy = trig->object->getBroadphaseHandle();
+            nearby_.clear();
+            NearbyObjects near;
+            near.self = proxy;
+            near.filter = filter_.get();
+            near.out = &nearby_;
+            broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, near);
+            for (const btCollisionObject* other : nearby_)
+                candidates_.emplace_back(trig->object.get(), other);
+        }
+    }
+    if (candidates_.empty()) return;
+    std::sort(candidates_.begin(), candidates_.end(), [](const auto& x, const auto& y) {
+        const auto kx = std::minmax(x.first, x.second);
+        const auto ky = std::minmax(y.first, y.second);
+        return kx < ky;
+    });
+    // What was tracked before this pass was seen at the step's first poses.
+    const auto tracked = [this](const ColliderRecord& a, const ColliderRecord& b) {
+        const bool order = a.component->GetInstanceID() < b.component->GetInstanceID();
+        const auto it = pairs_.find(order ? PairKey(a.component, b.component) : PairKey(b.component, a.component));
+        return it != pairs_.end() && it->second.step == stepCount_;
+    };
+    std::vector<PairPoints::Found> found;
+    std::vector<std::uint64_t> entered;
+    const std::pair<const btCollisionObject*, const btCollisionObject*>* previous = nullptr;
+    for (const auto& candidate : candidates_) {
+        if (previous && std::minmax(previous->first, previous->second) ==
+                            std::minmax(candidate.first, candidate.second))
+            continue;
+        previous = &candidate;
+        auto* r0 = static_cast<ObjectRecord*>(candidate.first->getUserPointer());
+        auto* r1 = static_cast<ObjectRecord*>(candidate.second->getUserPointer());
+        if (!r0 || !r1) continue;
+        const bool trigger = r0->trigger || r1->trigger;
+        PairPoints test;
+        found.clear();
+        test.out = &found;
+        test.m_closestDistanceThreshold =
+            trigger ? PhysicsTunables::kTriggerOffset : PhysicsTunables::kContactOffset;
+        world_->contactPairTest(const_cast<btCollisionObject*>(candidate.first),
+                                const_cast<btCollisionObject*>(candidate.second), test);
+        for (const PairPoints::Found& f : found) {
+            if (f.point.getDistance() > test.m_closestDistanceThreshold) continue;
+            auto* o0 = static_cast<ObjectRecord*>(f.a->getUserPointer());
+            auto* o1 = static_cast<ObjectRecord*>(f.b->getUserPointer());
+            if (!o0 || !o1) continue;
+            ColliderRecord* a = RecordOf(o0, f.indexA);
+            ColliderRecord* b = RecordOf(o1, f.indexB);
+            if (!a || !b || a->suspended || b->suspended || a == b) continue;
+            const std::uint64_t key = a->component->GetInstanceID() < b->component->GetInstanceID()
+                                          ? PairKey(a->component, b->component)
+                                          : PairKey(b->component, a->component);
+            const bool mine = std::find(entered.begin(), entered.end(), key) != entered.end();
+            if (!mine && tracked(*a, *b)) continue;
+            if (!Listens(*a) && !Listens(*b)) continue;
+            if (!mine) entered.push_back(key);
+            TrackPoint(*a, *b, trigger, &f.point, true);
+        }
     }
 }
 

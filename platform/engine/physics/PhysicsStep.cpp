@@ -7,10 +7,66 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/PhysicsStats.h"
+#include "platform/engine/physics/PhysicsTunables.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/Rigidbody.h"
 
 namespace engine::detail {
+
+namespace {
+
+// Half the smallest half extent of the body's solid shapes (of its triggers when it has none).
+float SweepRadius(const BodyRecord& b) {
+    float smallest = 0.f;
+    auto look = [&smallest](const ColliderRecord* c) {
+        if (c->suspended || !c->build.shape) return;
+        btVector3 min, max;
+        c->build.shape->getAabb(btTransform::getIdentity(), min, max);
+        const btVector3 half = (max - min) * 0.5f;
+        const float inner = std::min({half.x(), half.y(), half.z()});
+        if (inner > 0.f && (smallest == 0.f || inner < smallest)) smallest = inner;
+    };
+    for (const ColliderRecord* c : b.solids)
+        look(c);
+    if (smallest == 0.f) {
+        for (const ColliderRecord* c : b.triggers)
+            look(c);
+    }
+    return smallest > 0.f ? std::max(0.5f * smallest, PhysicsTunables::kMinShapeSize) : 0.f;
+}
+
+// The first collider a swept body meets: not itself, not triggers, nothing its layer or joints
+// keep it from, and nothing it moves away from (it may start touching that).
+struct FirstHit final : btCollisionWorld::ClosestConvexResultCallback {
+    FirstHit(btRigidBody& me, const btVector3& from, const btVector3& to, btOverlappingPairCache& pairs,
+             btDispatcher& dispatcher)
+        : ClosestConvexResultCallback(from, to), me_(me), pairs_(pairs), dispatcher_(dispatcher) {
+        m_collisionFilterGroup = me.getBroadphaseHandle()->m_collisionFilterGroup;
+        m_collisionFilterMask = me.getBroadphaseHandle()->m_collisionFilterMask;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (other == &me_ || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        if (!pairs_.needsBroadphaseCollision(proxy, me_.getBroadphaseHandle())) return false;
+        return dispatcher_.needsCollision(&me_, other) && dispatcher_.needsResponse(&me_, other);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorld) override {
+        if (result.m_hitCollisionObject == &me_ || !result.m_hitCollisionObject->hasContactResponse())
+            return 1.f;
+        const btVector3 normal = normalInWorld ? result.m_hitNormalLocal
+                                               : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                     result.m_hitNormalLocal;
+        if (normal.dot(m_convexToWorld - m_convexFromWorld) >= 0.f) return 1.f;  // moving away
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
+    }
+
+private:
+    btRigidBody& me_;
+    btOverlappingPairCache& pairs_;
+    btDispatcher& dispatcher_;
+};
+
+}  // namespace
 
 std::uint64_t StandaloneSyncVisits() {
     const PhysicsWorld* world = PhysicsWorld::TryGet();
@@ -29,9 +85,8 @@ void PhysicsWorld::Sync(bool forStep) {
             b->refilter = true;
         for (ColliderRecord* c : standalone_) {
             if (c->inWorld) {
-                world_->removeCollisionObject(c->object.get());
-                world_->addCollisionObject(c->object.get(), FilterGroup(c->layer), FilterMask(c->layer));
-                c->object->forceActivationState(c->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+                EraseObject(*c);
+                InsertObject(*c);
             }
         }
     }
@@ -80,6 +135,13 @@ void PhysicsWorld::Sync(bool forStep) {
             AddBodyToWorld(b);
             b.refilter = false;
         }
+        if (forStep) {
+            bool listens = false;
+            for (ColliderRecord* s : b.solids) {
+                if (!s->suspended && ListensNow(*s)) listens = true;
+            }
+            b.solidsListen = listens;
+        }
         if (forStep && !b.kinematic) {
             btRigidBody& body = *b.body;
             if (body.isActive()) {
@@ -105,8 +167,7 @@ void PhysicsWorld::Sync(bool forStep) {
         if (c.suspended) continue;
         if (!c.component->IsAlive()) {
             c.suspended = true;
-            if (c.inWorld) world_->removeCollisionObject(c.object.get());
-            c.inWorld = false;
+            if (c.object) EraseObject(c);
             continue;
         }
         if (c.body && c.body->suspended) {
@@ -116,9 +177,8 @@ void PhysicsWorld::Sync(bool forStep) {
         const int layer = c.component->gameObject().Layer();
         if (layer != c.layer && c.inWorld) {
             c.layer = layer;
-            world_->removeCollisionObject(c.object.get());
-            world_->addCollisionObject(c.object.get(), FilterGroup(layer), FilterMask(layer));
-            c.object->forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            EraseObject(c);
+            InsertObject(c);
         }
         c.layer = layer;
         const Transform& t = c.component->transform();
@@ -172,6 +232,70 @@ void PhysicsWorld::ApplyPendingForces() {
     pendingForces_.clear();
 }
 
+void PhysicsWorld::PrepareBodies(float dt) {
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        b.movedThisStep = false;
+        b.sweeping = false;
+        if (!b.inWorld) continue;
+        btRigidBody& body = *b.body;
+        if (b.movePosition || b.moveRotation) {
+            btTransform objectPose = body.getWorldTransform() * b.comInverse;
+            if (b.movePosition) objectPose.setOrigin(b.moveTargetPosition);
+            if (b.moveRotation) objectPose.setRotation(b.moveTargetRotation);
+            b.movePosition = b.moveRotation = false;
+            b.movedThisStep = true;
+            // Kinematic: only the end pose; Bullet derives the velocity that pushes others.
+            body.setWorldTransform(objectPose * b.com);
+            if (!b.kinematic) {
+                body.setInterpolationWorldTransform(objectPose * b.com);
+                body.activate(true);
+            }
+        }
+        if (b.kinematic || !body.isActive()) continue;
+        const Rigidbody& rb = *b.component;
+        // Drag exactly as documented, for any value. (Bullet's own damping, v *= (1 - d)^dt, cannot
+        // hold this factor in float once (1 + drag * dt)^(1 / dt) passes 2^24.) Applied where Bullet
+        // applies its damping: before the step's gravity and forces.
+        if (rb.drag_ > 0.f) {
+            body.setLinearVelocity(body.getLinearVelocity() *
+                                   static_cast<btScalar>(1.0 / (1.0 + static_cast<double>(rb.drag_) * dt)));
+        }
+        if (rb.angularDrag_ > 0.f) {
+            body.setAngularVelocity(body.getAngularVelocity() *
+                                    static_cast<btScalar>(1.0 / (1.0 + static_cast<double>(rb.angularDrag_) * dt)));
+        }
+        if (rb.collisionDetection_ == CollisionDetectionMode::Continuous) {
+            b.sweepRadius = SweepRadius(b);
+            b.sweeping = b.sweepRadius > 0.f;
+            b.sweepFrom = body.getWorldTransform().getOrigin();
+        }
+    }
+}
+
+void PhysicsWorld::SweepFastBodies() {
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        if (!b.sweeping) continue;
+        b.sweeping = false;
+        btRigidBody& body = *b.body;
+        const btVector3 from = b.sweepFrom;
+        const btVector3 to = body.getWorldTransform().getOrigin();
+        const btScalar radius = b.sweepRadius;
+        if ((to - from).length2() <= radius * radius) continue;  // the discrete test sees it all
+        btSphereShape sphere(radius);
+        FirstHit hit(body, from, to, *world_->getPairCache(), *dispatcher_);
+        const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+        world_->convexSweepTest(&sphere, btTransform(basis, from), btTransform(basis, to), hit);
+        if (!hit.hasHit() || !(hit.m_closestHitFraction < 1.f)) continue;
+        btTransform pose = body.getWorldTransform();
+        pose.setOrigin(from.lerp(to, hit.m_closestHitFraction));
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        world_->updateSingleAabb(&body);
+    }
+}
+
 void PhysicsWorld::Step() {
     const float dt = Time::FixedDeltaTime();
     if (!(dt > 0.f)) return;
@@ -179,24 +303,7 @@ void PhysicsWorld::Step() {
     Sync(true);
     ++stepCount_;
     ApplyPendingForces();
-    for (auto& bp : bodies_) {
-        BodyRecord& b = *bp;
-        b.movedThisStep = false;
-        if (!(b.movePosition || b.moveRotation) || !b.inWorld) continue;
-        btTransform objectPose = b.body->getWorldTransform() * b.comInverse;
-        if (b.movePosition) objectPose.setOrigin(b.moveTargetPosition);
-        if (b.moveRotation) objectPose.setRotation(b.moveTargetRotation);
-        b.movePosition = b.moveRotation = false;
-        b.movedThisStep = true;
-        if (b.kinematic) {
-            // Only the end pose: Bullet derives the velocity that pushes others on the way.
-            b.body->setWorldTransform(objectPose * b.com);
-        } else {
-            b.body->setWorldTransform(objectPose * b.com);
-            b.body->setInterpolationWorldTransform(objectPose * b.com);
-            b.body->activate(true);
-        }
-    }
+    PrepareBodies(dt);
     for (BodyRecord* car : carBodies_) {
         if (car->inWorld && !car->suspended) StepWheels(*car, dt);
     }
@@ -204,6 +311,7 @@ void PhysicsWorld::Step() {
         if (j->constraint) j->feedback = btJointFeedback{};
     }
     world_->stepSimulation(dt, 0, dt);
+    SweepFastBodies();
     WriteBack();
     CheckJoints();
     GatherContacts();

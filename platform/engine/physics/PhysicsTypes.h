@@ -51,6 +51,13 @@ enum class RigidbodyInterpolation : std::uint8_t {
     Extrapolate,  // the last pose moved on by the velocity (no lag, may overshoot)
 };
 
+// How a dynamic body meets what lies on its way within one step.
+enum class CollisionDetectionMode : std::uint8_t {
+    Discrete,    // only the pose at the end of each step is tested: a fast body can cross a
+                 // thin collider or trigger between two steps unseen
+    Continuous,  // a sphere is swept along the step's motion as well (see Rigidbody)
+};
+
 // How the friction or bounciness of two touching colliders combine. When the two differ, the
 // later one in this list wins (Maximum over Multiply over Minimum over Average).
 enum class PhysicMaterialCombine : std::uint8_t { Average, Minimum, Multiply, Maximum };

@@ -106,13 +106,6 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
-// Drag as documented (v *= 1 / (1 + drag * dt) per step) in Bullet's form (v *= (1 - d)^dt).
-btScalar BulletDamping(float drag, float dt) {
-    if (drag <= 0.f || dt <= 0.f) return 0.f;
-    const double perStep = 1.0 / (1.0 + static_cast<double>(drag) * dt);
-    return static_cast<btScalar>(std::clamp(1.0 - std::pow(perStep, 1.0 / dt), 0.0, 1.0));
-}
-
 template <class T>
 void EraseValue(std::vector<T*>& list, const T* value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
@@ -163,7 +156,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (auto& c : colliders_) {
         if (c->object) c->component->transform().AddMirror(-1);
-        if (c->object && c->inWorld) world_->removeCollisionObject(c->object.get());
+        if (c->object) EraseObject(*c);
         c->component->record_ = nullptr;
     }
     for (auto& b : bodies_) {
@@ -270,16 +263,46 @@ void PhysicsWorld::AddStandalone(ColliderRecord& rec) {
     obj.setCollisionShape(rec.build.shape.get());
     SetFilterInfo(obj, rec);
     PlaceStandalone(rec);
-    world_->addCollisionObject(&obj, FilterGroup(rec.layer), FilterMask(rec.layer));
+    InsertObject(rec);
+}
+
+void PhysicsWorld::InsertObject(ColliderRecord& rec) {
+    if (rec.inWorld) return;
+    btCollisionObject& obj = *rec.object;
     rec.inWorld = true;
-    // Moving triggers stay awake; statics sleep so that Bullet never touches them on its own.
-    obj.forceActivationState(rec.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    rec.listed = rec.body != nullptr;
+    if (rec.listed) {
+        world_->addCollisionObject(&obj, FilterGroup(rec.layer), FilterMask(rec.layer));
+        obj.forceActivationState(DISABLE_DEACTIVATION);  // moving triggers stay awake
+        return;
+    }
+    // A static sleeps, so that Bullet never looks at it on its own; only moving objects meet it.
+    obj.forceActivationState(ISLAND_SLEEPING);
+    btVector3 min, max;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), min, max);
+    obj.setBroadphaseHandle(broadphase_->createProxy(min, max, obj.getCollisionShape()->getShapeType(), &obj,
+                                                     FilterGroup(rec.layer), FilterMask(rec.layer),
+                                                     dispatcher_.get()));
+}
+
+void PhysicsWorld::EraseObject(ColliderRecord& rec) {
+    if (!rec.inWorld) return;
+    rec.inWorld = false;
+    btCollisionObject& obj = *rec.object;
+    if (rec.listed) {
+        world_->removeCollisionObject(&obj);
+        return;
+    }
+    if (btBroadphaseProxy* proxy = obj.getBroadphaseHandle()) {
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+        broadphase_->destroyProxy(proxy, dispatcher_.get());
+        obj.setBroadphaseHandle(nullptr);
+    }
 }
 
 void PhysicsWorld::RemoveStandalone(ColliderRecord& rec) {
     if (!rec.object) return;
-    if (rec.inWorld) world_->removeCollisionObject(rec.object.get());
-    rec.inWorld = false;
+    EraseObject(rec);
     if (rec.standaloneIndex < standalone_.size()) {
         ColliderRecord* last = standalone_.back();
         standalone_[rec.standaloneIndex] = last;
@@ -352,8 +375,7 @@ void PhysicsWorld::PlaceStandalone(ColliderRecord& rec) {
 
 void PhysicsWorld::RebuildStandaloneShape(ColliderRecord& rec) {
     if (!rec.object) return;
-    if (rec.inWorld) world_->removeCollisionObject(rec.object.get());
-    rec.inWorld = false;
+    EraseObject(rec);
     const Transform& t = rec.component->transform();
     BuildShape(rec, t.LossyScale(), rec.body != nullptr);
     if (!rec.build.shape) return;
@@ -362,9 +384,7 @@ void PhysicsWorld::RebuildStandaloneShape(ColliderRecord& rec) {
     if (rec.body)
         rec.local = WorldPose(rec.body->component->transform()).inverse() * WorldPose(t) * rec.build.offset;
     PlaceStandalone(rec);
-    world_->addCollisionObject(rec.object.get(), FilterGroup(rec.layer), FilterMask(rec.layer));
-    rec.inWorld = true;
-    rec.object->forceActivationState(rec.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    InsertObject(rec);
 }
 
 void PhysicsWorld::Queue(ObjectRecord& rec) {
@@ -635,8 +655,7 @@ void PhysicsWorld::ApplyBodySettings(BodyRecord& b) {
     }
     body.setCollisionFlags(flags);
     body.updateInertiaTensor();
-    const float dt = Time::FixedDeltaTime();
-    body.setDamping(BulletDamping(rb.drag_, dt), BulletDamping(rb.angularDrag_, dt));
+    body.setDamping(0.f, 0.f);  // drag is applied by the step (PrepareBodies), exactly
     if (rb.useGravity_) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(ToBt(gravity_));
@@ -796,8 +815,7 @@ void PhysicsWorld::SuspendBody(BodyRecord& b) {
     b.suspended = true;
     RemoveBodyFromWorld(b);
     for (ColliderRecord* trig : b.triggers) {
-        if (trig->object && trig->inWorld) world_->removeCollisionObject(trig->object.get());
-        trig->inWorld = false;
+        if (trig->object) EraseObject(*trig);
     }
     std::vector<JointRecord*> joints = b.joints;
     for (JointRecord* j : joints)

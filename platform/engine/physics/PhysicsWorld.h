@@ -9,9 +9,14 @@
 //      colliders; layer, shape and attachment changes are applied. Standalone colliders are
 //      looked at only when something changed at or above them (World::TakeChangedTransforms);
 //   2. accumulated forces, impulses and velocity changes are applied; wheels push their bodies;
-//   3. Bullet advances exactly Time::FixedDeltaTime() (one internal step, no sub-steps);
+//   2b. drag multiplies the velocities of awake dynamic bodies (exactly the documented factor);
+//   3. Bullet advances exactly Time::FixedDeltaTime() (one internal step, no sub-steps); bodies
+//      with continuous collision detection that moved far are swept and pulled back to their
+//      first hit;
 //   4. dynamic bodies write their poses into their transforms; joints over their limits break;
-//   5. touching pairs are compared with the previous step's: enter / stay / exit events queue.
+//   5. touching pairs (as Bullet found them at the step's first poses) are compared with the
+//      previous step's, and pairs of moving bodies that did not touch then are tested at the
+//      end poses: enter / stay / exit events queue.
 // FrameStage::PhysicsCallbacks delivers the queue. No user code runs inside a step.
 
 #include <btBulletDynamicsCommon.h>
@@ -49,6 +54,9 @@ struct ObjectRecord {
     Kind kind;
     bool trigger = false;
     bool queued = false;  // waiting in PhysicsWorld's insertion queue
+    // Bodies: a solid collider of the body has a component that hears contacts (refreshed by the
+    // sync before each step), so that contact gathering need not look further.
+    bool solidsListen = false;
     // The body this object belongs to (itself for a body), null for static colliders.
     BodyRecord* owner = nullptr;
 };
@@ -65,6 +73,10 @@ struct ColliderRecord : ObjectRecord {
     // Standalone Bullet object: static colliders and triggers (attached triggers follow their body).
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
+    // Static objects live in the broadphase only, not in Bullet's list of objects, which every
+    // step walks several times (bounds, islands, activation): standing colliders cost nothing
+    // there. Attached triggers are listed like bodies.
+    bool listed = false;
     // Attached: shape pose in the body object's frame.
     btTransform local = btTransform::getIdentity();
     std::uint64_t stamp = 0;
@@ -118,6 +130,11 @@ struct BodyRecord : ObjectRecord {
     btVector3 angularImpulse{0, 0, 0};                      // N*m*s
     btVector3 angularDeltaW{0, 0, 0};                       // rad/s
     btVector3 preVelocity{0, 0, 0};                         // linear velocity before the step
+    // Continuous collision detection: radius of the swept sphere (from the shapes, at each
+    // rebuild) and the centre of mass before the step, when the body is swept this step.
+    float sweepRadius = 0.f;
+    bool sweeping = false;
+    btVector3 sweepFrom{0, 0, 0};
     btTransform previousPose = btTransform::getIdentity();  // object frame, for interpolation
     btTransform currentPose = btTransform::getIdentity();
     std::size_t index = SIZE_MAX;
@@ -250,6 +267,9 @@ private:
     void BuildShape(ColliderRecord& rec, const Vector3& scale, bool convexOnly);
     void AddStandalone(ColliderRecord& rec);
     void RemoveStandalone(ColliderRecord& rec);
+    // Puts the standalone object into the scene / takes it out (inWorld), with its layer's filter.
+    void InsertObject(ColliderRecord& rec);
+    void EraseObject(ColliderRecord& rec);
     void PlaceStandalone(ColliderRecord& rec);
     void RebuildBody(BodyRecord& body);
     void AddBodyToWorld(BodyRecord& body);
@@ -279,10 +299,16 @@ private:
 
     // Step parts.
     void ApplyPendingForces();
+    void PrepareBodies(float dt);  // moves, drag, sweep starts
+    void SweepFastBodies();
+    void GatherEarlyEnters();
     void StepWheels(BodyRecord& body, float dt);
     void WriteBack();
     void GatherContacts();
-    bool Listens(ColliderRecord& rec);
+    bool Listens(ColliderRecord& rec);     // cached for the step
+    bool ListensNow(ColliderRecord& rec);  // looked at again when the objects' components changed
+    bool Listens(ObjectRecord& rec);       // either side of a pair with one collider a side
+    bool MovedInStep(const ObjectRecord* rec) const;
     void QueueExitsFor(const Collider& collider);
     void TrackPoint(ColliderRecord& a, ColliderRecord& b, bool trigger, const btManifoldPoint* point,
                     bool aIsBody0);
@@ -317,6 +343,10 @@ private:
     std::unordered_map<std::uint64_t, PairState> pairs_;
     std::vector<std::uint64_t> staleKeys_;
     std::vector<PendingEvent> events_;
+    // Pairs that did not touch at the poses the step began with but may at the poses it ended
+    // with: tested again after the step (so that a moving body's enter events are on time).
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> candidates_;
+    std::vector<const btCollisionObject*> nearby_;
     std::vector<Component*> receivers_;
     std::uint32_t stepCount_ = 0;
     bool inStep_ = false;

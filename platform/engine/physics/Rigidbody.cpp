@@ -74,6 +74,11 @@ void Rigidbody::SetAngularDrag(float drag) {
     PushSettings();
 }
 
+void Rigidbody::SetCollisionDetection(CollisionDetectionMode mode) {
+    if (collisionDetection_ == mode) return;
+    collisionDetection_ = mode;  // read by every step
+}
+
 void Rigidbody::SetUseGravity(bool use) {
     if (useGravity_ == use) return;
     useGravity_ = use;

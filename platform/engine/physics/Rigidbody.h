@@ -34,12 +34,27 @@ public:
     float Mass() const { return mass_; }
     void SetMass(float kilograms);
 
-    // Linear drag per second: the velocity loses drag * dt of itself per step
-    // (v *= 1 / (1 + drag * dt)). 0 = none. Angular drag likewise (default 0.05).
+    // Linear drag per second: at the start of every step, before gravity and forces of the step
+    // act, the velocity is multiplied by exactly 1 / (1 + drag * dt), dt being the fixed step of
+    // that step (Time::FixedDeltaTime(), so a changed step is followed at once). Any finite
+    // drag >= 0 holds (0 = none; a large drag slows hard but never reverses or stops the body in
+    // one step). Angular drag likewise, on the angular velocity (default 0.05).
     float Drag() const { return drag_; }
     void SetDrag(float drag);
     float AngularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
+
+    // Continuous collision detection (off by default; the game turns it on for what can be fast:
+    // rockets, grenades, thrown props, vehicles). When on, a dynamic body that moved farther in a
+    // step than half the smallest half extent of its solid colliders (of its triggers when it has
+    // none) sweeps a sphere of that radius, centred on its centre of mass, from its pose before
+    // the step to its pose after it, with Bullet's convex sweep against the colliders of the
+    // scene (not against triggers, nor against what it is moving away from). At the first hit the
+    // body is moved back to where the sphere touches, velocity kept: its colliders and triggers
+    // then overlap what it hit, so the step's contact and trigger enter events are delivered and
+    // the solver resolves the contact in the next step. Kinematic bodies are never swept.
+    CollisionDetectionMode CollisionDetection() const { return collisionDetection_; }
+    void SetCollisionDetection(CollisionDetectionMode mode);
 
     bool UseGravity() const { return useGravity_; }
     void SetUseGravity(bool use);
@@ -135,6 +150,7 @@ private:
     bool explicitCenterOfMass_ = false;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
+    CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
     Vector3 centerOfMass_{};
     // Velocity set before the body exists (inactive object): applied when it is created.
     Vector3 initialVelocity_{};
