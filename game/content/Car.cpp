@@ -92,6 +92,7 @@ void BuildCar(engine::GameObject& root, std::int32_t sceneViewId) {
     body.SetMass(kMass);
     body.SetAngularDrag(kAngularDrag);
     body.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+    body.SetCollisionDetection(engine::CollisionDetectionMode::Continuous);  // fast: never through walls
 
     const auto paint = Paint("Car Paint", {0.78f, 0.16f, 0.12f, 1.f});
     const auto glass = Paint("Car Glass", {0.35f, 0.5f, 0.6f, 1.f});
