@@ -69,6 +69,7 @@ void BuildHelicopter(engine::GameObject& root, std::int32_t sceneViewId) {
     body.SetMass(kMass);
     body.SetDrag(kDrag);
     body.SetAngularDrag(kAngularDrag);
+    body.SetCollisionDetection(engine::CollisionDetectionMode::Continuous);  // fast: never through walls
     body.SetConstraints(engine::RigidbodyConstraints::FreezeRotationX |
                         engine::RigidbodyConstraints::FreezeRotationZ);
     // The solid shape: cabin, tail boom, skids.
