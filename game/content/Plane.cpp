@@ -120,6 +120,7 @@ void BuildPlane(engine::GameObject& root, std::int32_t sceneViewId) {
     body.SetMass(GetInAndOutPlane::kParkedMass);
     body.SetCenterOfMass({0.f, 0.f, 0.f});
     body.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+    body.SetCollisionDetection(engine::CollisionDetectionMode::Continuous);  // fast: never through walls
     // The solid shape: fuselage with its nose, wings, tail plane and fin.
     Box(root, {0.f, 0.f, 0.3f}, {1.2f, 1.2f, 7.4f});
     Box(root, {0.f, 0.62f, 0.4f}, {kHalfSpan * 2.f, 0.14f, 1.6f});
