@@ -1,11 +1,14 @@
-// Headless UI: the layout pass and hit testing of one canvas with 2,000 elements (goal: under
-// 0.5 ms per frame for both together in the release build), and the draw list on top.
+// Headless UI: the layout pass and hit testing of one canvas with 2,000 elements (goals in the
+// release build: a hit test at most 1 us per point, layout and the frame's hit tests together at
+// most 0.2 ms), and the draw list on top. The first hit test after a layout pass bins the targets
+// (part of the frame's hit-test cost below); later ones look only at the point's cell.
 //
 // The canvas: 100 rows, each a horizontal layout group of 19 children (buttons with images, plain
 // images, and every fifth child a text), 2,000 elements in all. Nothing is cached between frames:
 // every pass lays the whole canvas out again.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -81,20 +84,33 @@ struct Bench {
 // Pointer positions spread over the screen, as a frame with a few pointers would ask.
 const std::vector<engine::Vector2> kPoints = {{100.f, 1070.f}, {960.f, 540.f}, {1800.f, 900.f}, {50.f, 20.f}};
 
+// Counters: the layout pass alone and the frame's four hit tests (their first one bins the
+// targets), each in microseconds per frame, side by side in the same iterations.
 void BM_LayoutAndHitTest(benchmark::State& state) {
     Bench b;
     engine::UiSystem& ui = engine::UiSystem::Current();
     int hits = 0;
+    double layout = 0.0;
+    double tests = 0.0;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         ui.UpdateLayouts();
+        const auto t1 = Clock::now();
         for (const engine::Vector2& p : kPoints) {
             engine::RaycastResult top;
             hits += ui.RaycastLaidOut(p, &top, nullptr) ? 1 : 0;
         }
+        const auto t2 = Clock::now();
+        layout += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        tests += std::chrono::duration<double, std::micro>(t2 - t1).count();
     }
     benchmark::DoNotOptimize(hits);
+    const auto frames = static_cast<double>(state.iterations());
     state.counters["elements"] = b.elements;
-    state.counters["hits_per_frame"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["hits_per_frame"] = static_cast<double>(hits) / frames;
+    state.counters["layout_us"] = layout / frames;
+    state.counters["hit_tests_us"] = tests / frames;
 }
 BENCHMARK(BM_LayoutAndHitTest)->Unit(benchmark::kMicrosecond);
 
@@ -110,6 +126,10 @@ void BM_HitTestOnly(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(hits);
+    // Seconds per point (shown with an SI prefix).
+    state.counters["per_point"] =
+        benchmark::Counter(static_cast<double>(kPoints.size()) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HitTestOnly)->Unit(benchmark::kMicrosecond);
 

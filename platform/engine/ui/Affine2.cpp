@@ -22,9 +22,14 @@ Affine2 Affine2::TRS(Vector2 translation, const Quaternion& rotation, Vector2 sc
     return m;
 }
 
+bool Affine2::Invertible() const {
+    const float det = Determinant();
+    return std::fabs(det) > 1e-12f && std::isfinite(det);
+}
+
 bool Affine2::Invert(Affine2& out) const {
     const float det = Determinant();
-    if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) return false;
+    if (!Invertible()) return false;
     const float inv = 1.f / det;
     out.a = d * inv;
     out.b = -b * inv;

@@ -24,6 +24,8 @@ struct Affine2 {
     constexpr float Determinant() const { return a * d - b * c; }
     // False (and `out` unchanged) when the map is degenerate (a zero scale).
     bool Invert(Affine2& out) const;
+    // Whether Invert succeeds.
+    bool Invertible() const;
 
     // (this · o)(p) = this(o(p)).
     constexpr Affine2 operator*(const Affine2& o) const {

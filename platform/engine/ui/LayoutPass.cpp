@@ -220,8 +220,10 @@ void PlaceNodes(Canvas& canvas, LayoutFrame& frame) {
             GraphicEntry& e = frame.graphics.emplace_back();
             e.node = static_cast<int>(i);
             e.graphic = g;
-            e.invertible = n.world.Invert(e.inverse);
+            e.invertible = n.world.Invertible();
             e.raycastable = e.invertible && g->raycastTarget && n.blocksRaycasts;
+            if (e.raycastable) e.bounds = n.clipped ? RectIntersect(n.clip, BoundsOf(n.world, LocalRect(n)))
+                                                    : BoundsOf(n.world, LocalRect(n));
         }
     }
 }

@@ -45,9 +45,9 @@ struct LayoutNode {
 struct GraphicEntry {
     int node = 0;
     Graphic* graphic = nullptr;
-    Affine2 inverse;  // screen -> rectangle space
     bool invertible = false;
     bool raycastable = false;  // raycast target, blocks raycasts, invertible
+    Rect bounds{};             // raycastable: screen bounds, narrowed by the node's clip
 };
 
 struct LayoutFrame {

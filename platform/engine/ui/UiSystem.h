@@ -9,6 +9,7 @@
 
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/engine/math/Rect.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Graphic.h"
@@ -69,7 +70,25 @@ public:
     void Unregister(Canvas* canvas);
 
 private:
+    // Raycast targets of one laid-out root canvas binned by their screen bounds (built by the
+    // first hit test after a pass): a hit test looks only at the targets of the point's cell.
+    struct HitGrid {
+        const Canvas* canvas = nullptr;
+        std::uint64_t pass = 0;
+        float x0 = 0.f, y0 = 0.f;          // screen pixels of the grid's corner
+        float cellsPerX = 0.f, cellsPerY = 0.f;  // cells per pixel
+        int cols = 0, rows = 0;
+        std::vector<int> start;  // per cell, into `items`; one more than the cells
+        std::vector<int> items;  // graphic indices of the canvas's frame, ascending per cell
+    };
+    const HitGrid& GridFor(const Canvas& canvas) const;
+    void BuildGrid(const Canvas& canvas, HitGrid& grid) const;
+
     std::vector<Canvas*> canvases_;  // enabled canvases; removed in Canvas::OnDisable
+    std::vector<Canvas*> roots_;     // root canvases of the last pass, bottom first
+    mutable std::vector<HitGrid> grids_;
+    mutable std::vector<Rect> bounds_;  // scratch of BuildGrid
+    mutable std::vector<int> fill_;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t pass_ = 0;
     int passFrame_ = -1;  // Time::FrameCount() of the last pass

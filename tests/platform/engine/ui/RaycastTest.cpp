@@ -101,4 +101,33 @@ TEST_F(RaycastTest, RotatedAndScaledTargetsUseTheirTrueShape) {
     EXPECT_EQ(TopAt({400, 300}), "-");  // a flattened target cannot be hit
 }
 
+// Many small targets (hit tests look only at those near the point): a 40 x 30 board of 20 px
+// tiles, each at its own place, edges included, and a tile moved after a pass is found where it is
+// now, not where it was.
+TEST_F(RaycastTest, ManyTargetsEachFoundAtItsEdgesAndAfterMoving) {
+    GameObject* canvas = MakeCanvas("canvas");
+    constexpr int kCols = 40, kRows = 30;
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kCols; ++x)
+            MakeImage("t" + std::to_string(x) + "_" + std::to_string(y), canvas,
+                      {20.f * static_cast<float>(x) + 10.f, 20.f * static_cast<float>(y) + 10.f}, {18, 18});
+    for (int y = 0; y < kRows; y += 7) {
+        for (int x = 0; x < kCols; x += 3) {
+            const std::string name = "t" + std::to_string(x) + "_" + std::to_string(y);
+            const float left = 20.f * static_cast<float>(x) + 1.f;
+            const float bottom = 20.f * static_cast<float>(y) + 1.f;
+            EXPECT_EQ(TopAt({left + 9.f, bottom + 9.f}), name);
+            EXPECT_EQ(TopAt({left, bottom}), name);              // both corners belong to it
+            EXPECT_EQ(TopAt({left + 18.f, bottom + 18.f}), name);
+            EXPECT_EQ(TopAt({left - 0.5f, bottom + 9.f}), "-");  // in the gap
+        }
+    }
+    RectTransform& moved = *GameObject::Find("t5_5")->GetComponent<RectTransform>();
+    moved.SetAnchoredPosition({790.f, 590.f});  // over t39_29, later in the hierarchy: under it
+    EXPECT_EQ(TopAt({110.f, 110.f}), "-");
+    EXPECT_EQ(TopAt({790.f, 590.f}), "t39_29");
+    moved.SetAnchoredPosition({10.f, 10.f});  // over t0_0, later in the hierarchy: on top
+    EXPECT_EQ(TopAt({10.f, 10.f}), "t5_5");
+}
+
 }  // namespace
