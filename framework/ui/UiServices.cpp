@@ -8,6 +8,7 @@
 #include "framework/ui/CanvasConstructor.h"
 #include "framework/ui/PauseManager.h"
 #include "framework/ui/ServiceMessage.h"
+#include "framework/ui/UiLanguage.h"
 #include "framework/ui/WarningPanel.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/core/GameObject.h"
@@ -38,6 +39,12 @@ const engine::Color kCancel{0.55f, 0.56f, 0.58f, 1.f};
 const engine::Color kStrip{0.08f, 0.08f, 0.1f, 0.85f};
 constexpr float kBoxWidth = 620.f;
 constexpr int kSpriteSize = 128;
+// The reachability notice: its top edge below the top of the screen, and its width.
+constexpr float kNoticeTop = 90.f;
+constexpr float kNoticeWidth = 360.f;
+// The download message: at the edge the scene loader asks for.
+constexpr float kStripMargin = 24.f;
+constexpr float kStripWidth = 760.f;
 
 engine::GameObject& Child(engine::GameObject& parent, const char* name, engine::RectTransform*& rect) {
     engine::GameObject& object = engine::Templates::CreateChild(parent, name);
@@ -92,7 +99,7 @@ engine::Button& PanelButton(engine::GameObject& row, const char* name, const cha
     engine::GameObject& labelObject = Child(object, "Text", labelRect);
     CanvasConstructor::Stretch(*labelRect);
     auto& label = labelObject.AddComponent<engine::Text>();
-    label.SetText(caption);
+    label.SetText(UiLanguage::GetString(caption, caption));
     label.color = engine::Color::White();
     label.fontSize = 26;
     label.alignment = engine::TextAnchor::MiddleCenter;
@@ -120,6 +127,16 @@ struct SpriteState {
     bool added = false;
 };
 engine::WorldLocal<SpriteState> g_sprite;
+
+// The message strip at text anchor `anchor` (0-8), `margin` inside the screen's edge it sits at.
+void PlaceStrip(ServiceMessage& message, int anchor, float margin, float width) {
+    message.SetPosition(anchor);
+    auto* rect = message.gameObject().GetComponent<engine::RectTransform>();
+    if (!rect || message.is_empty_template) return;
+    const int row = anchor / 3;
+    rect->SetAnchoredPosition({0.f, row == 0 ? -margin : row == 2 ? margin : 0.f});
+    rect->SetSizeDelta({width, rect->SizeDelta().y});
+}
 
 int AnchorIndex(engine::Vector2 anchor) {
     const int column = std::clamp(static_cast<int>(std::lround(anchor.x * 2.f)), 0, 2);
@@ -223,8 +240,8 @@ void UiServices::BuildServiceMessage(engine::GameObject& root) {
     auto& rect = engine::RectTransform::Ensure(root);
     rect.SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
     rect.SetPivot({0.5f, 0.f});
-    rect.SetAnchoredPosition({0.f, 24.f});
-    rect.SetSizeDelta({760.f, 56.f});
+    rect.SetAnchoredPosition({0.f, kStripMargin});
+    rect.SetSizeDelta({kStripWidth, 56.f});
     auto& strip = root.AddComponent<engine::Image>();
     strip.color = kStrip;
     strip.raycastTarget = false;
@@ -306,7 +323,8 @@ void UiServices::Install(Options options) {
     handlers.showServiceMessage =
         [](const SM::ServiceMessageRequest& request) -> std::shared_ptr<SM::IServiceMessage> {
         ServiceMessage& shown = ServiceMessage::Show(request.text);
-        shown.SetPosition(AnchorIndex(request.anchor)).SetAlligment(request.alignment);
+        PlaceStrip(shown, AnchorIndex(request.anchor), kStripMargin, kStripWidth);
+        shown.SetAlligment(request.alignment);
         return std::make_shared<ServiceMessageHandle>();
     };
     handlers.showNoConnection = [] { WarningPanel::ShowNoConnection(); };
@@ -314,7 +332,10 @@ void UiServices::Install(Options options) {
     SM::SceneServices::Install(std::move(handlers));
     if (options.announceReachability)
         InternetProbe::OnReachabilityChanged() += [](bool reachable) {
-            ServiceMessage::Show(reachable ? kOnlineNotice : kOfflineNotice, kNoticeSeconds);
+            // Near the top centre, clear of the menus' panels and bottom rows and of the HUD's top
+            // rows.
+            PlaceStrip(ServiceMessage::Show(reachable ? kOnlineNotice : kOfflineNotice, kNoticeSeconds), 1,
+                       kNoticeTop, kNoticeWidth);
         };
     if (!options.probe.address.empty()) InternetProbe::Start(std::move(options.probe));
 }
