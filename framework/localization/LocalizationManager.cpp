@@ -8,6 +8,7 @@
 #include "framework/localization/LanguageSelection.h"
 #include "framework/localization/LoadableLangText.h"
 #include "framework/scenes/SceneServices.h"
+#include "framework/ui/UiLanguage.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/system/WorldLocal.h"
 
@@ -78,6 +79,13 @@ void InitLocalization::Init() {
     SceneManagement::SceneServices::Handlers handlers;
     handlers.currentLanguage = [] { return LocalizationManager::GetLanguage(); };
     SceneManagement::SceneServices::Install(std::move(handlers));
+    // The framework's dialogues (the quit question, the warning panel's buttons) read their texts
+    // through this lookup.
+    UiLanguage::SetLookup([](std::string_view key) -> std::optional<std::string> {
+        std::shared_ptr<const LocalizationText> table = LocalizationManager::localization_text();
+        const std::string* text = table ? table->Find(key) : nullptr;
+        return text ? std::optional<std::string>(*text) : std::nullopt;
+    });
     LocalizationManager::Initialize(std::make_unique<LocalizationResources>(), Language::None);
 }
 

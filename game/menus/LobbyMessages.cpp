@@ -1,6 +1,7 @@
 #include "game/menus/LobbyMessages.h"
 
 #include "framework/ui/WarningPanel.h"
+#include "game/common/VisibleText.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/system/Log.h"
 #include "platform/engine/system/WorldLocal.h"
@@ -96,43 +97,43 @@ std::string LobbyMessages::Shown() {
 std::string DisconnectText(net::DisconnectReason reason) {
     switch (reason) {
         case net::DisconnectReason::ConnectFailed:
-            return "Cannot reach the room server: it does not answer. Is it running?";
+            return Tr("Cannot reach the room server: it does not answer. Is it running?");
         case net::DisconnectReason::Refused:
-            return "The room server refused the connection: it is full or takes no players now.";
+            return Tr("The room server refused the connection: it is full or takes no players now.");
         case net::DisconnectReason::Timeout:
-            return "Connection lost: the room server stopped answering.";
+            return Tr("Connection lost: the room server stopped answering.");
         case net::DisconnectReason::Remote:
-            return "Connection lost: the room server closed the connection.";
+            return Tr("Connection lost: the room server closed the connection.");
         case net::DisconnectReason::Local:
             break;
     }
-    return "Disconnected from the room server.";
+    return Tr("Disconnected from the room server.");
 }
 
 std::string JoinFailedText(const net::event::JoinFailed& failed, bool creating) {
     using net::msg::ErrorCode;
     switch (failed.code) {
         case ErrorCode::WrongPassword:
-            return "Wrong password: check it and try again.";
+            return Tr("Wrong password: check it and try again.");
         case ErrorCode::RoomFull:
-            return "This room is full: choose another one.";
+            return Tr("This room is full: choose another one.");
         case ErrorCode::RoomNotFound:
-            return "This room is gone: choose another one.";
+            return Tr("This room is gone: choose another one.");
         case ErrorCode::RoomClosed:
-            return "This room takes no players now.";
+            return Tr("This room takes no players now.");
         case ErrorCode::NameTaken:
-            return "A room with this name exists already: choose another name.";
+            return Tr("A room with this name exists already: choose another name.");
         case ErrorCode::NoRoomAvailable:
-            return "No open room to join: create one.";
+            return Tr("No open room to join: create one.");
         case ErrorCode::ServerFull:
-            return creating ? "The server has no space for another room: try again later."
-                            : "The server is full: try again later.";
+            return Tr(creating ? "The server has no space for another room: try again later."
+                               : "The server is full: try again later.");
         case ErrorCode::RateLimited:
-            return "Too many requests: wait a moment and try again.";
+            return Tr("Too many requests: wait a moment and try again.");
         default:
             break;
     }
-    std::string text = creating ? "The room could not be created" : "The room could not be joined";
+    std::string text = Tr(creating ? "The room could not be created" : "The room could not be joined");
     if (!failed.text.empty()) text += " (" + failed.text + ")";
     return text + ".";
 }

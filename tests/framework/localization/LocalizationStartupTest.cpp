@@ -7,6 +7,7 @@
 #include "framework/scenes/Boot.h"
 #include "framework/scenes/LoadResources.h"
 #include "framework/scenes/SceneServices.h"
+#include "framework/ui/UiLanguage.h"
 #include "platform/engine/io/KeyValueStore.h"
 #include "tests/framework/localization/LocalizationTestSupport.h"
 #include "tests/framework/scenes/SceneTestSupport.h"
@@ -52,6 +53,15 @@ TEST_F(LocalizationStartupTest, SceneLoaderHearsTheCurrentLanguage) {
     Korvi::Languages::SetLanguage(Language::Russian);
     EXPECT_EQ(Korvi::SceneManagement::SceneServices::CurrentLanguage(), Language::Russian);
     EXPECT_EQ(engine::Settings::Store().GetInt("CurrentLanguage"), static_cast<int>(Language::Russian));
+}
+
+TEST_F(LocalizationStartupTest, FrameworkDialoguesReadTheTable) {
+    fake->RouteBody("https://cdn.test/texts/english.json",
+                    R"({"data":[{"key":"quit_dialogue","text":"Leave already?"}]})");
+    ASSERT_TRUE(Korvi::Boot::Start());
+    RunUntilIdle();
+    EXPECT_EQ(Korvi::UiLanguage::GetString("quit_dialogue", "Do you want to quit ?"), "Leave already?");
+    EXPECT_EQ(Korvi::UiLanguage::GetString("absent", "fallback"), "fallback");
 }
 
 TEST_F(LocalizationStartupTest, UnavailableLanguageAnnouncesTheOldOneAgain) {
