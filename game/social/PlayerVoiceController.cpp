@@ -1,4 +1,5 @@
 #include "game/social/PlayerVoiceController.h"
+#include "framework/audio/Common.h"
 
 #include <algorithm>
 
@@ -67,6 +68,14 @@ engine::Routine PlayerVoiceController::ForcedStop() {
 
 void PlayerVoiceController::Start() {
     StopVoice();
+    // Voice playback follows the voice group (dropped with this component).
+    if (Korvi::Audio::AudioStreamContainer* group =
+            Korvi::AudioController::GetGroup(Korvi::StreamGroup::VOICE)) {
+        group->OnGroupVolumeChanged +=
+            engine::Delegate<float>::Bind<&PlayerVoiceController::OnVoiceGroupVolume>(this);
+        group->OnGroupMuted += engine::Delegate<bool>::Bind<&PlayerVoiceController::OnVoiceGroupMuted>(this);
+    }
+    ApplyVoiceGroup();
     // A voice that comes after a mute was set is born muted.
     if (const MuteManager* mutes = MuteManager::Instance()) Mute(mutes->MutedFor(ID()));
 }
@@ -113,7 +122,24 @@ void PlayerVoiceController::StopVoice() {
 
 void PlayerVoiceController::Mute(bool isMute) {
     muted_ = isMute;
-    if (audioSource) audioSource->SetVolume(isMute ? 0.f : 1.f);
+    ApplyVoiceGroup();
+}
+
+void PlayerVoiceController::ApplyVoiceGroup() {
+    engine::AudioSource* source = audioSource.Get();
+    if (!source) return;
+    const Korvi::Audio::AudioStreamContainer* group =
+        Korvi::AudioController::GetGroup(Korvi::StreamGroup::VOICE);
+    source->SetVolume(muted_ ? 0.f : (group ? group->VolumeMultiplierForStreams() : 1.f));
+    source->SetMute(group && group->IsMuted());
+}
+
+void PlayerVoiceController::OnVoiceGroupVolume(float /*volume*/) {
+    ApplyVoiceGroup();
+}
+
+void PlayerVoiceController::OnVoiceGroupMuted(bool /*muted*/) {
+    ApplyVoiceGroup();
 }
 
 void PlayerVoiceController::EnableDisableVoice(bool isEnable) {

@@ -56,7 +56,7 @@ public:
     // Transmit on / off (on only where this peer owns the object).
     void StartVoice();
     void StopVoice();
-    // Playback volume 0 (muted) or 1.
+    // Playback volume 0 (muted) or the voice group's.
     void Mute(bool isMute);
     bool IsMuted() const { return muted_; }
     // Switches the speaker (false: this voice is not played here at all).
@@ -78,6 +78,10 @@ public:
     void OnDestroy() override;
 
 private:
+    // The voice group's volume and mute (audio controller), with this player's own mute on top.
+    void ApplyVoiceGroup();
+    void OnVoiceGroupVolume(float volume);
+    void OnVoiceGroupMuted(bool muted);
     engine::Routine ForcedStop();
     engine::Transform* Followed() const;
 

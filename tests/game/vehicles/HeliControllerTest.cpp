@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "framework/audio/AudioLoopSource.h"
 #include "game/common/FindObject.h"
 #include "game/content/Content.h"
 #include "game/content/ContentParts.h"
@@ -323,7 +324,9 @@ TEST_F(HeliSeatWorld, HudCameraAndCharacterFollowTheSeat) {
     Step(0.1f);
     EXPECT_FALSE(character) << "the driver has no character";
     EXPECT_TRUE(HeliCamera(*heli)->ActiveSelf());
-    EXPECT_FLOAT_EQ(heli->HelicopterSound->Volume(), 0.7f);
+    // The rotor's own volume; the source also carries the effects group's (audio controller).
+    EXPECT_FLOAT_EQ(Korvi::Audio::AudioLoopSource::On(*heli, heli->HelicopterSound.Get())->Sound().Volume(),
+                    0.7f);
     EXPECT_EQ(body->Constraints(), engine::RigidbodyConstraints::None);
     EXPECT_TRUE(heli->MainRotorController->canDrive);
 
