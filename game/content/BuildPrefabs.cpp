@@ -29,6 +29,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshFilter.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -238,7 +239,20 @@ Box Extent(const PieceKind& kind) {
     return {(lo + hi) * 0.5f, hi - lo};
 }
 
+// Sockets are found by the previews' rays alone (queries read their own masks, not the layer
+// matrix): they take part in no collision, so that still pieces with something parked or lying
+// in them cost nothing per step.
+void KeepSocketsOutOfCollisions() {
+    for (int socket : {build::kFoundationSocketLayer, build::kWallSocketLayer, build::kFloorSocketLayer,
+                       build::kStairsSocketLayer}) {
+        if (engine::Physics::GetLayerCollisionMask(socket) == 0) continue;
+        for (int layer = 0; layer < 32; ++layer)
+            engine::Physics::IgnoreLayerCollision(socket, layer);
+    }
+}
+
 void BuildPiece(engine::GameObject& root, const PieceKind& kind, const Finish& finish) {
+    KeepSocketsOutOfCollisions();
     root.SetTag(build::kPieceTag);
     root.SetLayer(build::kPieceLayer);
     // Placed pieces never move: the view carries their creation and removal, and no stream.
