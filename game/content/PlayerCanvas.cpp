@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/ui/PauseManager.h"
 #include "game/bots/WaveCanvas.h"
 #include "game/bots/WaveTimer.h"
 #include "game/common/FindObject.h"
@@ -24,6 +25,7 @@
 #include "game/ui/FpsDisplay.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/GuiManager.h"
+#include "game/ui/Pause.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/scene/Templates.h"
@@ -294,6 +296,35 @@ void BuildWaveCanvas(engine::GameObject& root) {
     canvas.InitTimer(&timer);
 }
 
+// The pause: the key ("Pause", Escape or the back key) and the button stop the match's time and
+// sound; the panel over everything follows, and its background or its button goes on.
+void BuildPause(engine::GameObject& root) {
+    root.AddComponent<Pause>();
+    ui::PlaceButton(root, "PauseButton", "Pause", {0.f, 1.f}, {290, -50}, {100, 60},
+                    {ui::palette::kHudPlate, kHudText})
+        .gameObject()
+        .AddComponent<Korvi::PauseButton>()
+        .pause = true;
+
+    engine::GameObject& holder = ui::Stretch(root, "PausePanel");
+    holder.SetActive(false);
+    engine::GameObject& blocker = ui::Cover(holder, "Blocker", ui::palette::kDim);
+    engine::GameObject& box =
+        ui::Panel(holder, "Box", {0.5f, 0.5f}, {0, 0}, {420, 260}, ui::palette::kMenuPanel);
+    ui::Title(box, "Paused", kTitleSize, kTitle.Size(30));
+    engine::Button& resume = ui::PlaceButton(box, "ResumeButton", "Resume", {0.5f, 0.5f}, {0, -6}, {260, 64},
+                                             {ui::palette::kHudButton, kHudText.Size(26)});
+    resume.gameObject().AddComponent<Korvi::PauseButton>().pause = false;
+    ui::LabelBox(box, "Hint", "Esc or tap outside to go on", {0.5f, 0.f}, {0, 34}, {380, 28},
+                 kHudText.Size(16));
+    auto& panel = holder.AddComponent<Korvi::PausePanel>();
+    panel.pannel = &engine::RectTransform::Ensure(box);
+    panel.blocker = &blocker;
+    // The pause key is the Pause component's; the panel only follows the state.
+    panel.show_on_esc = false;
+    holder.SetActive(true);
+}
+
 void BuildPlayerCanvas(engine::GameObject& root) {
     root.SetTag(names::kPlayerCanvasTag);
     root.AddComponent<engine::Canvas>();
@@ -399,6 +430,8 @@ void BuildPlayerCanvas(engine::GameObject& root) {
     AttachWeaponHud(root);
     AttachCarControls(root);
     AttachHeliControls(root);
+    // Over everything while the match is paused.
+    BuildPause(root);
 }
 
 }  // namespace game::content
