@@ -153,10 +153,8 @@ void PhysicsWorld::GatherContacts() {
         const int points = m->getNumContacts();
         const bool trigger = r0->trigger || r1->trigger;
         const float threshold = trigger ? PhysicsTunables::kTriggerOffset : PhysicsTunables::kContactOffset;
-        const bool compound =
-            (r0->kind == ObjectRecord::Kind::Body && static_cast<BodyRecord*>(r0)->compound) ||
-            (r1->kind == ObjectRecord::Kind::Body && static_cast<BodyRecord*>(r1)->compound);
         // One collider each side: nobody to tell, nothing to track.
+        const bool compound = r0->compoundShape || r1->compoundShape;
         if (!compound && !Listens(*r0) && !Listens(*r1)) continue;
         bool touched = false;
         ColliderRecord* lastA = nullptr;

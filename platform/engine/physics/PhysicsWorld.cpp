@@ -745,6 +745,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
         shape = b.compound.get();
     }
     b.body->setCollisionShape(shape);
+    b.compoundShape = b.compound != nullptr;
     ApplyBodySettings(b);
 
     const btTransform bodyPose = objectPose * b.com;

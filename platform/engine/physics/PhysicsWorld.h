@@ -57,6 +57,7 @@ struct ObjectRecord {
     // Bodies: a solid collider of the body has a component that hears contacts (refreshed by the
     // sync before each step), so that contact gathering need not look further.
     bool solidsListen = false;
+    bool compoundShape = false;  // bodies: their shape has several children (per-child records)
     // The body this object belongs to (itself for a body), null for static colliders.
     BodyRecord* owner = nullptr;
 };
