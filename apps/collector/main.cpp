@@ -12,13 +12,16 @@
 // TLS support comes with the library's build flags (pkg-config).
 #include <httplib.h>
 
-#include <csignal>
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -30,12 +33,6 @@ namespace {
 
 constexpr std::size_t kMaxBatchBytes = 1024 * 1024;
 constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
-
-httplib::SSLServer* g_server = nullptr;
-
-void Stop(int) {
-    if (g_server) g_server->stop();
-}
 
 nlohmann::json ToJson(const collector::StoredEvent& e) {
     nlohmann::json params = nlohmann::json::parse(e.params, nullptr, false);
@@ -142,9 +139,19 @@ int main(int argc, char** argv) {
             std::cerr << "collector: cannot listen on " << bind << ":" << port << "\n";
             return 1;
         }
-        g_server = &server;
-        std::signal(SIGINT, Stop);
-        std::signal(SIGTERM, Stop);
+        // Ctrl-C and SIGTERM are taken by one thread with sigwait, which stops the server outside
+        // any signal handler; the server's threads, started later, inherit the blocked mask.
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+        std::thread stopper([&server, stopSignals] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.stop();
+        });
+        stopper.detach();
         std::cout << "collector: https://" << bind << ":" << port << " (events /events, configuration /config), "
                   << store.Count() << " events stored, certificate in " << certOut << std::endl;
         server.listen_after_bind();
