@@ -6,8 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "framework/audio/AudioControllerBase.h"
-#include "framework/audio/AudioStreamContainer.h"
+#include "framework/audio/Common.h"
 #include "framework/core/CatchedException.h"
 #include "framework/core/KorviDebug.h"
 #include "framework/diagnostics/HiddenMenuAdsExtension.h"
@@ -31,8 +30,6 @@ struct WorldExtensions {
 };
 engine::WorldLocal<WorldExtensions> gWorld;
 
-constexpr int kMusicGroup = 2;  // the audio groups: effects 0, voice 1, music 2
-
 HiddenMenuExtensionEntry Make(HiddenMenuExtension type, int priority, std::string owner,
                               std::string operation) {
     HiddenMenuExtensionEntry e;
@@ -49,16 +46,6 @@ void AddDebugToggleToHiddenMenu(engine::RectTransform& parent) {
         parent, std::string(KorviDebugExtensions::kDebugToggleLabel),
         KorviDebugExtensions::DebugToggleState(),
         [](CanvasConstructor::ChangeToggle&, bool on) { KorviDebugExtensions::SetDebugToggle(on); });
-}
-
-// "Enable Music": the music group's mute, stored.
-void AddMuteMusicToHiddenMenu(engine::RectTransform& parent) {
-    Audio::AudioStreamContainer* music = Audio::AudioControllerBase::GetGroup(kMusicGroup);
-    CanvasConstructor::AddToggle(
-        parent, "Enable Music", music && !music->IsMuted(), [](CanvasConstructor::ChangeToggle&, bool on) {
-            if (Audio::AudioStreamContainer* group = Audio::AudioControllerBase::GetGroup(kMusicGroup))
-                group->Mute(!on, true);
-        });
 }
 
 }  // namespace
@@ -143,8 +130,8 @@ std::vector<HiddenMenuExtensionEntry> HiddenMenuExtensions::BuiltIn() {
     std::vector<HiddenMenuExtensionEntry> list;
     list.push_back(HiddenMenuExtensionEntry::Utility(
         100, "Korvi::KorviDebugExtensions", "AddDebugToggleToHiddenMenu", &AddDebugToggleToHiddenMenu));
-    list.push_back(HiddenMenuExtensionEntry::Utility(0, "Korvi::Audio::AudioControllerBase",
-                                                     "AddMuteMusicToHiddenMenu", &AddMuteMusicToHiddenMenu));
+    list.push_back(HiddenMenuExtensionEntry::Utility(0, "Korvi::Audio::Common", "AddMuteMusicToHiddenMenu",
+                                                     &Audio::Common::AddMuteMusicToHiddenMenu));
     for (HiddenMenuExtensionEntry& e : HiddenMenuAdsExtension::Extensions())
         list.push_back(std::move(e));
     return list;

@@ -72,8 +72,9 @@ public:
 
 class HiddenMenuExtensions {
 public:
-    // The framework's own: "Debug Korvi" (Utility, 100), "Enable Music" (Utility, 0) and the advertising
-    // section (HiddenMenuAdsExtension: BuildInfo 100, Utility 0, GUIBlock -100, OnClosed 0).
+    // The framework's own: "Debug Korvi" (Utility, 100), "Enable Music" (Utility, 0, the audio framework's)
+    // and the advertising section (HiddenMenuAdsExtension: BuildInfo 100, Utility 0, GUIBlock -100, OnClosed
+    // 0).
     static std::vector<HiddenMenuExtensionEntry> BuiltIn();
 
     // Adds an extension for the current world; returns a token for Remove.
