@@ -187,6 +187,7 @@ void BuildProjectile(engine::GameObject& root, const ProjectileKind& kind) {
     body.SetMass(1.f);
     body.SetUseGravity(kind.gravity);
     body.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+    body.SetCollisionDetection(engine::CollisionDetectionMode::Continuous);  // never through a thin wall
     auto& trigger = root.AddComponent<engine::SphereCollider>();
     trigger.SetRadius(kProjectileTriggerRadius);
     trigger.SetIsTrigger(true);
