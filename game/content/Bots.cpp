@@ -120,6 +120,7 @@ engine::GameObject* MakeGrenade(bots::BotWeapons* thrower) {
               shell);
     auto& body = o->AddComponent<engine::Rigidbody>();
     body.SetMass(0.4f);
+    body.SetCollisionDetection(engine::CollisionDetectionMode::Continuous);  // thrown fast: never through a wall
     o->AddComponent<engine::SphereCollider>().SetRadius(kGrenadeRadius);
     auto& grenade = o->AddComponent<aikit::Grenade>();
     grenade.settings.fuseTime = 2.5f;
