@@ -197,6 +197,8 @@ engine::Routine GraviGun::GrabRoutine(engine::Ref<Prop> prop, Vector3 localHit, 
     current_prop = prop.Get();
     point_rig->SetMass(body->Mass());
     body->WakeUp();
+    // Swung and let go fast: swept, so that it never passes through a thin wall.
+    body->SetCollisionDetection(engine::CollisionDetectionMode::Continuous);
     // The joint keeps the placement the two have now: the prop does not jump.
     point_joint->SetConnectedBody(body);
     if (audio_source && grab_sound) Korvi::AudioController::PlayClipOn(*audio_source, grab_sound);
