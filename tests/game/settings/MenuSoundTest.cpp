@@ -49,10 +49,10 @@ TEST_F(MenuSoundTest, TheMenuThemePlaysAndGoesOnIntoTheLobby) {
 TEST_F(MenuSoundTest, TheSettingsRowsStoreWhatTheyChange) {
     engine::GameObject* content = Named("Content");
     ASSERT_NE(content, nullptr);
-    const char* rows[] = {"MasterVolume", "MusicVolume",     "EffectsVolume",
-                          "Graphics",     "LookSensitivity", "FrameTime"};
-    ASSERT_EQ(content->transform().ChildCount(), 6);
-    for (int i = 0; i < 6; ++i)
+    const char* rows[] = {"MasterVolume",    "MusicVolume", "EffectsVolume", "Graphics",
+                          "LookSensitivity", "FrameTime",   "Language"};
+    ASSERT_EQ(content->transform().ChildCount(), 7);
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ(content->transform().GetChild(i)->gameObject().Name(), rows[i]);
     auto slider = [&](const char* row) {
         return game::FindObject::Find(Named(row), "Slider")->GetComponent<engine::Slider>();
