@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 #include <string>
 
 #include "game/combat/HPBox.h"
 #include "game/combat/HPCanvas.h"
 #include "game/combat/PlayerManager.h"
-#include "platform/engine/anim/Animator.h"
+#include "platform/engine/anim/AnimatedRig.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/net/view/NetworkClient.h"
@@ -97,13 +98,27 @@ TEST_F(HealthNetTest, TwoLethalHitsInOneFrameGiveOneDeath) {
 
 TEST_F(HealthNetTest, OnlyTheOwnerLosesHealthOtherCopiesAnimateAndFollowTheBar) {
     Shoot(b, 30.f, "bob");
+    // Every other copy plays the flinch: its "Damaged" trigger takes the flinch layer into its
+    // "damaged" state (which consumes the trigger).
+    std::set<std::string> flinched;
+    EXPECT_TRUE(match.RunUntil(
+        [&] {
+            for (engine::World* w : {&b, &c})
+                Match::In(*w, [&] {
+                    const auto* rig = CharacterOf(victim)->GetComponent<engine::AnimatedRig>();
+                    const engine::AnimatorStateMachine& machine = rig->StateMachine();
+                    if (machine.CurrentState(machine.Controller()->FindLayer("Flinch")) == "damaged")
+                        flinched.insert(w->Config().name);
+                });
+            return flinched.size() == 2;
+        },
+        30));
     match.Settle(30);
     EXPECT_FLOAT_EQ(CharacterIn(a, victim)->current_hp, 70.f);
     for (engine::World* w : {&b, &c}) {
         Match::In(*w, [&] {
             PlayerManager* copy = CharacterOf(victim);
             EXPECT_FLOAT_EQ(copy->current_hp, 100.f);
-            EXPECT_TRUE(copy->GetComponent<engine::Animator>()->IsTriggerSet("Damaged"));
             auto* bar = copy->GetComponentInChildren<HPCanvas>(true);
             EXPECT_NEAR(bar->Fill(), 0.7f, 1e-3f) << w->Config().name;
         });
