@@ -52,13 +52,15 @@ protected:
             kills.Watch(*w);
     }
 
-    // Where the shooter's aim crosses the ground `distance` metres ahead, at chest height.
+    // The point on the shooter's aim `distance` metres beyond its own character (measured along
+    // the aim from the character, not from the camera behind it), at chest height.
     static Vector3 AimedAt(engine::World& shooter, float distance) {
         return Match::In(shooter, [&] {
             engine::Camera* camera = engine::Camera::Main();
             EXPECT_NE(camera, nullptr);
             const engine::Ray ray = camera->ViewportPointToRay({0.5f, 0.5f, 0.f});
-            return ray.origin + ray.direction * distance;
+            const Vector3 own = CharacterOf(net::NetworkClient::Current().LocalActor())->transform().Position();
+            return ray.origin + ray.direction * (Vector3::Dot(own - ray.origin, ray.direction) + distance);
         });
     }
     // Moves `who`'s own character (on its owner's peer) to stand at `feet`; the camera follows.
