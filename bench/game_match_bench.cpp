@@ -2,7 +2,9 @@
 // own world, with the room server, all in one process over the loopback network. The nine others
 // run and turn by scripted input so the local world receives their state streams. Timed: the
 // local player's world only (manual time); counters: the local client's downstream bytes per
-// simulated second.
+// simulated second, in all and broken down by message kind (down_<kind>_bytes_per_s) and by the
+// observed component that read the stream bytes (stream_<component>_bytes_per_s, with the rate
+// of reads); the same breakdown is printed as a table.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/input/InputFeed.h"
+#include "platform/net/protocol/MessageCodec.h"
 #include "platform/net/view/NetworkClient.h"
 #include "tests/support/LoopbackMatch.h"
 
@@ -85,9 +88,52 @@ std::vector<engine::Vector3> CharacterPositions(engine::World& w) {
     return at;
 }
 
-std::uint64_t BytesIn(engine::World& w) {
+// What the local client has received so far: all bytes, by message kind, by stream component.
+struct Received {
+    std::uint64_t bytes = 0;
+    net::MessageTally byKind;
+    net::SourceTally byComponent;
+};
+
+Received ReceivedSoFar(engine::World& w) {
     engine::WorldScope scope(w);
-    return net::NetworkClient::Current().Client().Stats().bytesIn;
+    const net::NetworkClient& client = net::NetworkClient::Current();
+    return {client.Client().Stats().bytesIn, client.Client().Stats().received,
+            client.Stats().streamBytesByComponent};
+}
+
+// The breakdown of what arrived between `before` and `after`, per simulated second, as counters
+// and as a table on standard output.
+void ReportBreakdown(benchmark::State& state, const Received& before, const Received& after, double seconds) {
+    if (seconds <= 0.0) return;
+    std::printf("downstream of one client, per second (%.0f s simulated):\n", seconds);
+    std::printf("  %-28s %10s %10s %8s\n", "message kind", "messages", "bytes", "avg");
+    for (std::size_t kind = 0; kind < after.byKind.byKind.size(); ++kind) {
+        const double messages =
+            static_cast<double>(after.byKind.byKind[kind].messages - before.byKind.byKind[kind].messages);
+        const double bytes = static_cast<double>(after.byKind.byKind[kind].bytes - before.byKind.byKind[kind].bytes);
+        if (messages == 0.0) continue;
+        const std::string name = net::msg::MessageKindName(static_cast<net::msg::MessageKind>(kind));
+        std::printf("  %-28s %10.1f %10.1f %8.1f\n", name.c_str(), messages / seconds, bytes / seconds,
+                    bytes / messages);
+        state.counters["down_" + name + "_bytes_per_s"] = bytes / seconds;
+    }
+    std::printf("  %-28s %10s %10s %8s\n", "stream component", "reads", "bytes", "avg");
+    for (const auto& [component, total] : after.byComponent) {
+        net::Tally earlier;
+        if (auto it = before.byComponent.find(component); it != before.byComponent.end()) earlier = it->second;
+        const double reads = static_cast<double>(total.messages - earlier.messages);
+        const double bytes = static_cast<double>(total.bytes - earlier.bytes);
+        if (reads == 0.0) continue;
+        std::printf("  %-28s %10.1f %10.1f %8.1f\n", component.c_str(), reads / seconds, bytes / seconds,
+                    bytes / reads);
+        const std::string shortName = component.substr(component.rfind(':') == std::string::npos
+                                                            ? 0
+                                                            : component.rfind(':') + 1);
+        state.counters["stream_" + shortName + "_bytes_per_s"] = bytes / seconds;
+        state.counters["stream_" + shortName + "_reads_per_s"] = reads / seconds;
+    }
+    std::fflush(stdout);
 }
 
 void BM_DesertMatchFrame(benchmark::State& state) {
@@ -109,7 +155,7 @@ void BM_DesertMatchFrame(benchmark::State& state) {
         state.SkipWithError("the local world does not see every character");
         return;
     }
-    const std::uint64_t bytesBefore = BytesIn(local);
+    const Received receivedBefore = ReceivedSoFar(local);
     std::int64_t frames = 0;
     double measuredTotal = 0.0;
     for (auto _ : state) {
@@ -120,10 +166,12 @@ void BM_DesertMatchFrame(benchmark::State& state) {
         ++frames;
     }
     const double simulated = static_cast<double>(frames) * kFrameSeconds;
-    const double bytes = static_cast<double>(BytesIn(local) - bytesBefore);
+    const Received receivedAfter = ReceivedSoFar(local);
+    const double bytes = static_cast<double>(receivedAfter.bytes - receivedBefore.bytes);
     state.counters["local_ms_per_frame"] =
         frames > 0 ? 1000.0 * measuredTotal / static_cast<double>(frames) : 0.0;
     state.counters["down_bytes_per_s"] = simulated > 0.0 ? bytes / simulated : 0.0;
+    ReportBreakdown(state, receivedBefore, receivedAfter, simulated);
     // How many characters the local world saw move: a check that the load is what it claims.
     const std::vector<engine::Vector3> after = CharacterPositions(local);
     int moved = 0;

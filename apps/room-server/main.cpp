@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/protocol/MessageCodec.h"
 #include "platform/net/server/RoomServer.h"
 
 namespace {
@@ -49,6 +50,17 @@ void PrintCounters(const net::ServerCounters& c, const char* when) {
         std::printf("  refused %s: %llu\n", net::RefusalName(static_cast<net::Refusal>(i)),
                     static_cast<unsigned long long>(c.refusals[i]));
     }
+    // Where the bytes sent go: by message kind, and the stream entries by template.
+    for (std::size_t kind = 0; kind < c.sent.byKind.size(); ++kind) {
+        const net::Tally& t = c.sent.byKind[kind];
+        if (t.messages == 0) continue;
+        std::printf("  sent %s: %llu messages, %llu bytes\n",
+                    net::msg::MessageKindName(static_cast<net::msg::MessageKind>(kind)),
+                    static_cast<unsigned long long>(t.messages), static_cast<unsigned long long>(t.bytes));
+    }
+    for (const auto& [source, t] : c.streamsByTemplate)
+        std::printf("  streams of '%s': %llu entries, %llu bytes\n", source.c_str(),
+                    static_cast<unsigned long long>(t.messages), static_cast<unsigned long long>(t.bytes));
     std::fflush(stdout);
 }
 
@@ -63,6 +75,7 @@ int main(int argc, char** argv) {
     std::string logLevel = "info";
     std::vector<std::string> unlimited;
     int tickUs = 1000;
+    std::uint32_t masterSilenceMs = net::tunables::kMasterSilenceMs;
     app.add_option("--port", port, "UDP port to listen on (0: any free port, printed at start)")
         ->check(CLI::Range(0, 65535));
     app.add_option("--bind", bind, "IPv4 address to listen on (default: every interface)");
@@ -77,6 +90,10 @@ int main(int argc, char** argv) {
                    "microseconds between two services of the network: everything that arrived in a tick "
                    "is handled together, so the cost does not grow with the packet rate")
         ->check(CLI::Range(100, 20000));
+    app.add_option("--master-silence-ms", masterSilenceMs,
+                   "milliseconds without a word from a room's master client before the server hands the "
+                   "role to the next player (clients ping every second)")
+        ->check(CLI::Range(1000, 60000));
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel threshold = engine::LogLevel::Info;
@@ -89,6 +106,7 @@ int main(int argc, char** argv) {
     config.host.bind = {bind, static_cast<std::uint16_t>(port)};
     config.maxRooms = maxRooms;
     config.maxPeers = maxPeers;
+    config.masterSilenceMs = masterSilenceMs;
     config.unlimitedAddresses.insert(unlimited.begin(), unlimited.end());
     config.log = [threshold](engine::LogLevel level, const std::string& text) {
         if (level < threshold) return;

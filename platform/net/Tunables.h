@@ -139,8 +139,11 @@ inline constexpr std::uint32_t kFailedJoinsPerSecondPerRoom = 5;
 // spawn and a quick respawn), and on average once per kMasterClaimIntervalMs milliseconds.
 inline constexpr std::uint32_t kMasterClaimIntervalMs = 3000;
 inline constexpr std::uint32_t kMasterClaimBurst = 2;
-// Milliseconds without a message from the master client before the server moves the role on.
-inline constexpr std::uint32_t kMasterSilenceMs = 5000;
+// Milliseconds without a message from the master client before the server moves the role on
+// (a crashed or stalled master: bots, bonuses and room objects wait for it). Clients ping at
+// least every kClientPingIntervalMs, so an honest master that has nothing else to send is heard
+// twice within it.
+inline constexpr std::uint32_t kMasterSilenceMs = 2000;
 // Bytes queued for one client (reliable data not yet acknowledged, packets not yet sent); a
 // client that stays over it does not read and is disconnected.
 inline constexpr std::uint32_t kMaxQueuedBytesPerClient = 2 * 1024 * 1024;
@@ -154,8 +157,9 @@ inline constexpr const char* kPasswordKey = "pass";
 
 // --- Client (client/ClientConfig.h) ---
 
-// Milliseconds between the client's pings to the server (round trip, server clock).
-inline constexpr std::uint32_t kClientPingIntervalMs = 2000;
+// Milliseconds between the client's pings to the server (round trip, server clock); they are also
+// its keep-alive, so they come at least twice per kMasterSilenceMs.
+inline constexpr std::uint32_t kClientPingIntervalMs = 1000;
 // State-stream sends per second of the engine's network client.
 inline constexpr std::uint32_t kDefaultSendRateHz = 10;
 // Seconds a remote copy extrapolates past its newest state before it holds still.

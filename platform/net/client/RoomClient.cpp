@@ -144,6 +144,7 @@ void RoomClient::Service() {
 void RoomClient::Receive(const TransportEvent& event) {
     ++stats_.messagesIn;
     stats_.bytesIn += event.bytes.size();
+    stats_.received.Add(event.bytes);
     msg::Message message;
     const CodecError error = msg::DecodeMessage(event.bytes, message, config_.limits);
     if (error != CodecError::None) {

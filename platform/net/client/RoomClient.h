@@ -21,6 +21,7 @@
 
 #include "platform/net/client/ClientEvents.h"
 #include "platform/net/protocol/Codec.h"
+#include "platform/net/protocol/MessageTally.h"
 #include "platform/net/protocol/Messages.h"
 #include "platform/net/transport/HostConfig.h"
 
@@ -41,6 +42,7 @@ struct ClientStats {
     std::uint64_t bytesOut = 0;
     std::uint64_t malformed = 0;  // messages from the server that failed to decode (dropped)
     std::uint64_t serverErrors = 0;
+    MessageTally received;  // what came in, by message kind
 };
 
 class RoomClient {

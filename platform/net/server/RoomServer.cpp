@@ -154,6 +154,7 @@ void RoomServer::Impl::SendBytes(Session& session, Channel channel, std::span<co
     if (!host->Send(session.peer, channel, bytes)) return;
     ++counters.messagesOut;
     counters.bytesOut += bytes.size();
+    counters.sent.Add(bytes);
     session.sentSinceQueueCheck += bytes.size();
     if (session.sentSinceQueueCheck >= kQueueCheckBytes) queueChecks.push_back(session.peer);
 }
@@ -182,6 +183,7 @@ void RoomServer::Impl::BroadcastBytes(Room& room, std::span<const std::uint8_t> 
     const std::size_t sent = host->SendMany(peers, channel, bytes);
     counters.messagesOut += sent;
     counters.bytesOut += sent * bytes.size();
+    counters.sent.Add(bytes, sent);
 }
 
 void RoomServer::Impl::Broadcast(Room& room, const msg::Message& message, std::int32_t except) {

@@ -278,7 +278,7 @@ struct RoomServer::Impl {
     // ----- relay: calls, streams, voice, properties (RoomServerRelay.cpp) -----
 
     // Keeps a stream write for everybody in the room but its sender, until the next flush.
-    void QueueStream(Room& room, std::int32_t sender, const msg::StreamEntry& entry);
+    void QueueStream(Room& room, std::int32_t sender, const msg::StreamEntry& entry, const View* view);
     // Sends each receiver's batched writes in packets that stay under a typical MTU.
     void FlushStreams();
     bool PropertiesFit(const Table& properties) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,8 @@ constexpr std::uint64_t kHandOverGraceMs = 1000;
 
 }  // namespace
 
-void RoomServer::Impl::QueueStream(Room& room, std::int32_t sender, const msg::StreamEntry& entry) {
+void RoomServer::Impl::QueueStream(Room& room, std::int32_t sender, const msg::StreamEntry& entry,
+                                   const View* view) {
     // A room that holds its maximum until the next flush loses the newest writes, never the
     // server's memory; the next writes of the same views replace them.
     if (room.pendingStreams.size() >= config.maxRoomStreamEntries) {
@@ -30,8 +32,12 @@ void RoomServer::Impl::QueueStream(Room& room, std::int32_t sender, const msg::S
     }
     const auto offset = static_cast<std::uint32_t>(room.streamBytes.size());
     msg::AppendStreamEntry(entry.viewId, entry.data, room.streamBytes);
+    const std::string_view source = view && !view->scene ? std::string_view(view->templateName) : "scene";
+    auto tally = counters.streamsByTemplate.find(source);
+    if (tally == counters.streamsByTemplate.end())
+        tally = counters.streamsByTemplate.emplace(std::string(source), Tally{}).first;
     room.pendingStreams.push_back(
-        {offset, static_cast<std::uint32_t>(room.streamBytes.size() - offset), sender});
+        {offset, static_cast<std::uint32_t>(room.streamBytes.size() - offset), sender, &tally->second});
     if (!room.streamsQueued) {
         room.streamsQueued = true;
         streamRooms.push_back(&room);
@@ -68,6 +74,7 @@ void RoomServer::Impl::FlushStreams() {
                 if (packet.size() + entry.size > kPacketBudget || count >= tunables::kMaxStreamEntries) send();
                 packet.insert(packet.end(), room->streamBytes.begin() + entry.offset,
                               room->streamBytes.begin() + entry.offset + entry.size);
+                entry.tally->Add(entry.size);
                 ++count;
             }
             send();
@@ -206,7 +213,7 @@ void RoomServer::Impl::Handle(Session& session, msg::StreamData& m) {
                 refused = true;
             continue;
         }
-        if (op.room->actors.size() > 1) QueueStream(*op.room, op.actor->number, entry);
+        if (op.room->actors.size() > 1) QueueStream(*op.room, op.actor->number, entry, op.view);
     }
     // One refusal per message: an owner change in flight costs an honest sender a few at most.
     if (refused)

@@ -106,6 +106,7 @@ void RoomServer::Impl::PaceReplay(Session& session) {
         if (!host->Send(session.peer, Channel::Reliable, message)) return;
         ++counters.messagesOut;
         counters.bytesOut += message.size();
+        counters.sent.Add(message);
         queued += message.size();
     };
     while (queued < config.sendWindowBytes && session.replayNext < session.replay.size()) {

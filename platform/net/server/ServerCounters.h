@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/net/protocol/MessageTally.h"
+
 namespace net {
 
 // Why the server refused a client's message. Every refusal is counted here and against the
@@ -58,6 +60,11 @@ struct ServerCounters {
     std::uint64_t droppedStreams = 0;
     // Clients found over the send window, whose reliable messages then waited at the server.
     std::uint64_t pacedClients = 0;
+    // What went out, by message kind (each copy of a broadcast counted), and the stream entries
+    // in it by the template of their view ("scene" for a scene view): entries and bytes with
+    // their 6-byte entry header, once per receiver.
+    MessageTally sent;
+    SourceTally streamsByTemplate;
 
     std::uint64_t Refused(Refusal refusal) const { return refusals[static_cast<std::size_t>(refusal)]; }
     std::uint64_t TotalRefused() const {

@@ -209,6 +209,7 @@ struct Room {
         std::uint32_t offset = 0;
         std::uint32_t size = 0;
         std::int32_t sender = 0;
+        Tally* tally = nullptr;  // the counters' entry for the view's template
     };
     std::vector<std::uint8_t> streamBytes;
     std::vector<PendingStream> pendingStreams;

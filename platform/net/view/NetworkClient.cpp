@@ -393,7 +393,8 @@ void NetworkClient::Dispatch(ClientEvent& event) {
                 NetworkView* view = FindView(e.viewId);
                 if (!view || view->IsMine()) return;  // a write from before an ownership change
                 StreamReader reader(e.data);
-                view->ReadStream(reader, StreamInfo{e.viewId, engine::Time::UnscaledTime()});
+                view->ReadStream(reader, StreamInfo{e.viewId, engine::Time::UnscaledTime()},
+                                 &stats_.streamBytesByComponent);
                 ++stats_.streamsRead;
             } else if constexpr (std::is_same_v<E, event::VoiceReceived>) {
                 voiceReceived(e);

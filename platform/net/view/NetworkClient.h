@@ -52,6 +52,9 @@ struct NetworkStats {
     std::uint64_t creationsRefused = 0;  // a template not registered as networked
     std::uint64_t streamsRead = 0;
     std::uint64_t streamsSent = 0;
+    // Bytes of the streams read, by the observed component that read them; what is left over in
+    // a stream (written by a newer build, or not read) counts as "unread".
+    SourceTally streamBytesByComponent;
 };
 
 class NetworkClient {

@@ -1,9 +1,28 @@
 #include "platform/net/view/NetworkView.h"
 
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "platform/engine/core/CallGuard.h"
 #include "platform/engine/system/Log.h"
 #include "platform/net/view/NetworkClient.h"
 
 namespace net {
+
+namespace {
+
+// The readable name of a component's type, worked out once per type and thread.
+const std::string& ComponentName(const engine::Component& component) {
+    thread_local std::unordered_map<std::type_index, std::string> names;
+    const std::type_index type(typeid(component));
+    auto it = names.find(type);
+    if (it == names.end()) it = names.emplace(type, engine::TypeName(typeid(component))).first;
+    return it->second;
+}
+
+}  // namespace
 
 NetworkView::NetworkView(std::int32_t sceneViewId, msg::OwnershipPolicy policy) : policy_(policy) {
     if (sceneViewId >= 1 && sceneViewId <= tunables::kMaxSceneViewId) {
@@ -77,11 +96,15 @@ void NetworkView::WriteStream(StreamWriter& writer) {
     }
 }
 
-void NetworkView::ReadStream(StreamReader& reader, const StreamInfo& info) {
+void NetworkView::ReadStream(StreamReader& reader, const StreamInfo& info, SourceTally* tally) {
     for (const auto& ref : observed_) {
-        if (auto* observed = dynamic_cast<INetworkObserved*>(ref.Get()))
-            observed->OnNetworkRead(reader, info);
+        auto* observed = dynamic_cast<INetworkObserved*>(ref.Get());
+        if (!observed) continue;
+        const std::size_t before = reader.Offset();
+        observed->OnNetworkRead(reader, info);
+        if (tally) (*tally)[ComponentName(*ref.Get())].Add(reader.Offset() - before);
     }
+    if (tally && reader.Remaining() > 0) (*tally)["unread"].Add(reader.Remaining());
 }
 
 }  // namespace net

@@ -13,6 +13,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/net/protocol/Messages.h"
+#include "platform/net/protocol/MessageTally.h"
 #include "platform/net/view/NetworkObserved.h"
 #include "platform/net/view/RemoteCalls.h"
 
@@ -84,7 +85,8 @@ public:
         return !requestHandler_ || requestHandler_(requester);
     }
     void WriteStream(StreamWriter& writer);
-    void ReadStream(StreamReader& reader, const StreamInfo& info);
+    // `tally` (when given) gets the bytes each observed component read, under its type's name.
+    void ReadStream(StreamReader& reader, const StreamInfo& info, SourceTally* tally = nullptr);
 
 private:
     std::int32_t viewId_ = 0;

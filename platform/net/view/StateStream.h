@@ -50,6 +50,8 @@ public:
 
     bool Failed() const { return failed_; }
     bool AtEnd() const { return reader_.AtEnd(); }
+    std::size_t Offset() const { return reader_.Offset(); }
+    std::size_t Remaining() const { return reader_.Remaining(); }
 
 private:
     ByteReader reader_;
