@@ -306,14 +306,17 @@ void BuildPlayPanel(GameObject& canvas, Menu& menu, IconController& icons, MainI
     ui::Label(notice, "No internet connection\nOnline play is unavailable", kHeading);
     notice.SetActive(false);
     menu.ui->_notInternetImage = &notice;
-    // While the device is offline the play button is covered: online play cannot start.
-    GameObject& plug = ui::Cover(menu.play->gameObject(), "NoInternetPlug", ui::palette::kDim);
+    // While the device is offline the play button is covered: online play cannot start. The watch
+    // lies over the play button only (drawn after it), so that it takes the presses on the cover
+    // and no others: on the panel it would take every press on the panel's own texts (the title).
+    GameObject& watch = ui::Place(panel, "NoInternetWatch", {0.5f, 1.f}, {0.f, -336.f}, {360.f, 76.f});
+    GameObject& plug = ui::Cover(watch, "NoInternetPlug", ui::palette::kDim);
     engine::GameObject& sign = ui::Place(plug, "Sign", {0.f, 0.5f}, {38.f, 0.f}, {56.f, 56.f});
     engine::Image& signImage = ui::AddImage(sign, engine::Color::White(), false);
     signImage.sprite = Korvi::UiServices::NoConnectionSprite();
     signImage.preserveAspect = true;
     plug.SetActive(false);
-    panel.AddComponent<Korvi::NoInternetPlug>().plug = &plug;
+    watch.AddComponent<Korvi::NoInternetPlug>().plug = &plug;
     menu.ui->main_menu = &panel;
 }
 
