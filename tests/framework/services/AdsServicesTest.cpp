@@ -12,6 +12,7 @@
 #include "framework/services/RemoteConfig.h"
 #include "platform/engine/io/KeyValueStore.h"
 #include "platform/engine/io/http/HttpClient.h"
+#include "platform/engine/system/Platform.h"
 #include "tests/framework/services/ServicesTestSupport.h"
 #include "tests/support/HttpsTestServer.h"
 
@@ -109,10 +110,12 @@ protected:
         WriteResource("AndroidAppStoreInfo.json",
                       R"({"bundleId": "com.maker.first", "artistId": "store/apps/dev?id=7788"})");
         LastPageAd::SetContentSink([this](const adsdk::LastPageAdContent& c) { contents.push_back(c); });
+        // A temporary cache of the test's own: the machine's is shared by every test running at the
+        // same time, and their store files would answer each other's requests.
+        engine::Platform::Facts().folders.SetTemporaryCachePath((Dir().Data() / "cache").string());
         ClearCache();
     }
     ~LastPageTest() override { ClearCache(); }
-    // The temporary cache is the machine's, not the test's folder.
     static void ClearCache() {
         const std::filesystem::path cache = engine::Application::TemporaryCachePath();
         std::error_code ec;
