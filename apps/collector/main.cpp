@@ -26,7 +26,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "apps/collector/Certificate.h"
+#include "platform/engine/io/http/SelfSignedCertificate.h"
 #include "apps/collector/EventStore.h"
 
 namespace {
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
             std::cout << store.Count() << " events stored\n";
             return 0;
         }
-        collector::Certificate certificate(names);
+        engine::SelfSignedCertificate certificate(names, "sandbox collector", 30);
         {
             std::ofstream out(certOut, std::ios::trunc);
             out << certificate.Pem();

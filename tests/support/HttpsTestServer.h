@@ -19,13 +19,9 @@
 //   /stream?n=N        200 with N bytes ("x") in 4 KiB chunks, no Content-Length
 // Hits() counts requests per path.
 //
-// Link the CMake target test_https_server (OpenSSL, cpp-httplib with TLS).
+// Link the CMake target test_https_server (engine_http, OpenSSL, cpp-httplib with TLS).
 
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <atomic>
 #include <chrono>
@@ -36,68 +32,14 @@
 #include <string>
 #include <thread>
 
+#include "platform/engine/io/http/SelfSignedCertificate.h"
+
 namespace testsupport {
-
-// A key and a self-signed certificate made in memory.
-class TestCertificate {
-public:
-    // `altNames` in the form of a subjectAltName extension: "DNS:localhost,IP:127.0.0.1".
-    explicit TestCertificate(const std::string& altNames = "DNS:localhost,IP:127.0.0.1") {
-        key_ = EVP_EC_gen("P-256");
-        cert_ = X509_new();
-        if (!key_ || !cert_) throw std::runtime_error("TestCertificate: no key");
-        X509_set_version(cert_, 2);
-        static std::atomic<long> serial{1};
-        ASN1_INTEGER_set(X509_get_serialNumber(cert_), serial++);
-        X509_gmtime_adj(X509_getm_notBefore(cert_), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(cert_), 2 * 86400);
-        X509_set_pubkey(cert_, key_);
-        X509_NAME* name = X509_get_subject_name(cert_);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("sandbox test server"), -1, -1, 0);
-        X509_set_issuer_name(cert_, name);
-        X509V3_CTX ctx;
-        X509V3_set_ctx_nodb(&ctx);
-        X509V3_set_ctx(&ctx, cert_, cert_, nullptr, nullptr, 0);
-        AddExtension(ctx, NID_subject_alt_name, altNames);
-        AddExtension(ctx, NID_basic_constraints, "critical,CA:TRUE");
-        AddExtension(ctx, NID_key_usage, "critical,digitalSignature,keyCertSign");
-        if (!X509_sign(cert_, key_, EVP_sha256())) throw std::runtime_error("TestCertificate: not signed");
-        BIO* bio = BIO_new(BIO_s_mem());
-        PEM_write_bio_X509(bio, cert_);
-        char* data = nullptr;
-        const long size = BIO_get_mem_data(bio, &data);
-        pem_.assign(data, static_cast<std::size_t>(size));
-        BIO_free(bio);
-    }
-    ~TestCertificate() {
-        X509_free(cert_);
-        EVP_PKEY_free(key_);
-    }
-    TestCertificate(const TestCertificate&) = delete;
-    TestCertificate& operator=(const TestCertificate&) = delete;
-
-    X509* Cert() const { return cert_; }
-    EVP_PKEY* Key() const { return key_; }
-    const std::string& Pem() const { return pem_; }
-
-private:
-    void AddExtension(X509V3_CTX& ctx, int nid, const std::string& value) {
-        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
-        if (!ext) throw std::runtime_error("TestCertificate: bad extension " + value);
-        X509_add_ext(cert_, ext, -1);
-        X509_EXTENSION_free(ext);
-    }
-
-    EVP_PKEY* key_ = nullptr;
-    X509* cert_ = nullptr;
-    std::string pem_;
-};
 
 class HttpsTestServer {
 public:
     explicit HttpsTestServer(const std::string& altNames = "DNS:localhost,IP:127.0.0.1")
-        : certificate_(altNames), server_(certificate_.Cert(), certificate_.Key()) {
+        : certificate_(altNames, "sandbox test server", 2), server_(certificate_.Cert(), certificate_.Key()) {
         server_.set_keep_alive_max_count(1);  // every exchange closes: stopping never waits on idle sockets
         server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
             std::lock_guard lock(hitsMutex_);
@@ -184,7 +126,7 @@ private:
         return n.empty() ? 0 : static_cast<std::size_t>(std::stoull(n));
     }
 
-    TestCertificate certificate_;
+    engine::SelfSignedCertificate certificate_;
     httplib::SSLServer server_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};

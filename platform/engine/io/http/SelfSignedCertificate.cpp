@@ -1,13 +1,14 @@
-#include "apps/collector/Certificate.h"
+#include "platform/engine/io/http/SelfSignedCertificate.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <atomic>
 #include <stdexcept>
 
-namespace collector {
+namespace engine {
 
 namespace {
 
@@ -20,17 +21,19 @@ void AddExtension(X509* cert, X509V3_CTX& ctx, int nid, const std::string& value
 
 }  // namespace
 
-Certificate::Certificate(const std::string& altNames) {
+SelfSignedCertificate::SelfSignedCertificate(const std::string& altNames, const std::string& commonName,
+                                             int validDays) {
     key_ = EVP_EC_gen("P-256");
     cert_ = X509_new();
     if (!key_ || !cert_) throw std::runtime_error("certificate: no key");
     X509_set_version(cert_, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert_), 1);
+    static std::atomic<long> serial{1};
+    ASN1_INTEGER_set(X509_get_serialNumber(cert_), serial++);
     X509_gmtime_adj(X509_getm_notBefore(cert_), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert_), 30L * 86400);
+    X509_gmtime_adj(X509_getm_notAfter(cert_), static_cast<long>(validDays) * 86400);
     X509_set_pubkey(cert_, key_);
     X509_NAME* name = X509_get_subject_name(cert_);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("sandbox collector"),
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()),
                                -1, -1, 0);
     X509_set_issuer_name(cert_, name);
     X509V3_CTX ctx;
@@ -48,9 +51,9 @@ Certificate::Certificate(const std::string& altNames) {
     BIO_free(bio);
 }
 
-Certificate::~Certificate() {
+SelfSignedCertificate::~SelfSignedCertificate() {
     X509_free(cert_);
     EVP_PKEY_free(key_);
 }
 
-}  // namespace collector
+}  // namespace engine
